@@ -1,0 +1,21 @@
+#pragma once
+// Named colour schemes of the gradient panel and button: one setting sets every colour.
+
+#include <QColor>
+
+enum class ColorScheme { csSky, csRose, csNeoGrass, csNeoSky };
+
+struct PanelColors {
+    QColor gradientTop, gradientBottom;
+    QColor bevelLight, bevelDark; // top/left and right/bottom edges of a raised bevel
+};
+
+struct ButtonColors {
+    QColor top, bottom;             // normal face
+    QColor hoverTop, hoverBottom;   // mouse over it
+    QColor downTop, downBottom;     // held down
+    QColor border, text, focus;
+};
+
+PanelColors panelColors(ColorScheme scheme);
+ButtonColors buttonColors(ColorScheme scheme);

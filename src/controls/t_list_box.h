@@ -1,0 +1,39 @@
+#pragma once
+// List box on a light string model: uniform item sizes (100 000 lines stay cheap), an
+// LCL-style begin/endUpdate that batches appends, and a horizontal extent (ScrollWidth) that
+// only the program sets and that the horizontal scroll bar shows.
+
+#include <QListView>
+#include <QStringList>
+
+class TListBoxModel;
+
+class TListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit TListBox(QWidget *parent = nullptr);
+
+    int count() const;
+    QString item(int index) const;
+    QStringList items() const;
+    void addItem(const QString &text);
+    void addItems(const QStringList &texts);
+    void deleteItem(int index);
+    void clear();
+    bool isSelected(int index) const;
+    void setSelected(int index, bool selected);
+
+    // Appends between beginUpdate() and endUpdate() are stored at once and shown at endUpdate().
+    void beginUpdate();
+    void endUpdate();
+
+    int scrollWidth() const;
+    void setScrollWidth(int pixels);
+
+protected:
+    void updateGeometries() override;
+
+private:
+    TListBoxModel *model_;
+    int scrollWidth_ = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Gradient panel: a vertical (or horizontal) two-colour gradient recomputed for the current
+// size, an optional 1-pixel border and inner/outer bevels. The contents margins equal the
+// border plus bevel widths, so alignClient() children stand inside the frame.
+
+#include <QWidget>
+
+#include "controls/color_scheme.h"
+
+enum class BevelCut { bvNone, bvLowered, bvRaised };
+enum class BorderStyle { bsNone, bsSingle };
+enum class FillDirection { fdVertical, fdHorizontal };
+
+class TXiPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TXiPanel(QWidget *parent = nullptr);
+
+    void setColorScheme(ColorScheme scheme);
+    ColorScheme colorScheme() const;
+    void setBevelInner(BevelCut cut);
+    void setBevelOuter(BevelCut cut);  // default bvRaised
+    void setBevelWidth(int width);     // default 1
+    void setBorderStyle(BorderStyle style); // default bsNone
+    void setFillDirection(FillDirection direction); // default fdVertical
+    BevelCut bevelInner() const;
+    BevelCut bevelOuter() const;
+    int bevelWidth() const;
+    BorderStyle borderStyle() const;
+    FillDirection fillDirection() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void updateMargins();
+    ColorScheme scheme_ = ColorScheme::csSky;
+    BevelCut inner_ = BevelCut::bvNone;
+    BevelCut outer_ = BevelCut::bvRaised;
+    int bevelWidth_ = 1;
+    BorderStyle border_ = BorderStyle::bsNone;
+    FillDirection direction_ = FillDirection::fdVertical;
+};
+
+// Align alClient: keeps the widget filling its parent's contentsRect() from now on,
+// following every resize of the parent.
+void alignClient(QWidget *widget);

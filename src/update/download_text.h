@@ -1,0 +1,16 @@
+#pragma once
+// One HTTP/1.0 GET of a text file, its line ends made uniform (CR LF after every line).
+
+#include <string>
+
+namespace vastrel {
+
+struct DownloadLimits {
+    int waitMs = 90000;  // each wait for data from the server
+    int totalMs = 90000; // the whole exchange, connect included
+};
+
+// Empty text when the exchange fails; only non-network errors (exhausted memory) throw.
+std::string DownloadText(const std::string &url, const DownloadLimits &limits = {});
+
+} // namespace vastrel
