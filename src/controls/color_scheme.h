@@ -19,3 +19,5 @@ struct ButtonColors {
 
 PanelColors panelColors(ColorScheme scheme);
 ButtonColors buttonColors(ColorScheme scheme);
+// The grey of every scheme's disabled button.
+ButtonColors disabledButtonColors();

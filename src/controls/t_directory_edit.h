@@ -23,11 +23,14 @@ public:
     static void setFolderChooser(FolderChooser chooser); // empty: the real dialog
 
     void browse(); // what a click on the browse button does
+    QString startFolder() const; // the text when it names an existing folder, else ""
+    void setVisible(bool visible) override;
 
 protected:
     bool event(QEvent *event) override;
 
 private:
     void placeButton();
+    void syncButton();
     QToolButton *button_;
 };

@@ -26,6 +26,7 @@ public:
     // Appends between beginUpdate() and endUpdate() are stored at once and shown at endUpdate().
     void beginUpdate();
     void endUpdate();
+    int updateDepth() const; // nesting of beginUpdate() calls still open
 
     int scrollWidth() const;
     void setScrollWidth(int pixels);
@@ -36,4 +37,5 @@ protected:
 private:
     TListBoxModel *model_;
     int scrollWidth_ = 0;
+    int updateDepth_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 class TOpenDialog : public QObject {
@@ -26,6 +27,10 @@ public:
     Options options() const;
     QStringList files() const;
     bool execute(QWidget *parent); // true when the user accepted
+
+    QString title() const;  // "Open existing file"
+    QString filter() const; // the one file-type choice, listing every file
+    void prepare(QFileDialog &dialog) const; // title, filter and options onto a dialog
 
     // Seam for tests: answers the dialog instead of the system one; nullopt means cancel.
     using Answer = std::function<std::optional<QStringList>(const TOpenDialog &dialog)>;

@@ -15,6 +15,8 @@ public:
     void setColorScheme(ColorScheme scheme);
     ColorScheme colorScheme() const;
     QSize sizeHint() const override;
+    bool isHovered() const;
+    QRect focusRect() const; // where the focus rectangle is drawn while the button has focus
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -28,6 +28,7 @@ public:
     int bevelWidth() const;
     BorderStyle borderStyle() const;
     FillDirection fillDirection() const;
+    int frameWidth() const; // border plus bevels: the contents margin on every side
 
 protected:
     void paintEvent(QPaintEvent *event) override;

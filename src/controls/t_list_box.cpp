@@ -1,0 +1,214 @@
+#include "controls/t_list_box.h"
+
+#include <QAbstractListModel>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <vector>
+
+// Strings only, one QString per line: nothing else is kept per row. Rows appended during an
+// update are stored at once but reported to the view (and counted by rowCount) only on flush().
+class TListBoxModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : shown_;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= shown_ || role != Qt::DisplayRole)
+            return {};
+        return lines_[static_cast<std::size_t>(index.row())];
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    }
+
+    int count() const { return static_cast<int>(lines_.size()); }
+    const QString &line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
+
+    void append(const QString &text, bool deferred)
+    {
+        lines_.push_back(text);
+        if (!deferred)
+            flush();
+    }
+
+    void append(const QStringList &texts, bool deferred)
+    {
+        lines_.insert(lines_.end(), texts.begin(), texts.end());
+        if (!deferred)
+            flush();
+    }
+
+    // Tells the view about the rows stored since the last flush, in one notification.
+    void flush()
+    {
+        const int total = count();
+        if (total == shown_)
+            return;
+        beginInsertRows(QModelIndex(), shown_, total - 1);
+        shown_ = total;
+        endInsertRows();
+    }
+
+    void remove(int index)
+    {
+        flush();
+        beginRemoveRows(QModelIndex(), index, index);
+        lines_.erase(lines_.begin() + index);
+        shown_ = count();
+        endRemoveRows();
+    }
+
+    void clear()
+    {
+        beginResetModel();
+        lines_.clear();
+        lines_.shrink_to_fit();
+        shown_ = 0;
+        endResetModel();
+    }
+
+private:
+    std::vector<QString> lines_;
+    int shown_ = 0;
+};
+
+namespace {
+
+// Items are as wide as the scroll extent (or the viewport, whichever is wider): lines are
+// clipped at the extent rather than elided at the visible width.
+class TListBoxDelegate : public QStyledItemDelegate {
+public:
+    explicit TListBoxDelegate(TListBox *list) : QStyledItemDelegate(list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(list_->scrollWidth());
+        return size;
+    }
+
+private:
+    TListBox *list_;
+};
+
+} // namespace
+
+TListBox::TListBox(QWidget *parent) : QListView(parent), model_(new TListBoxModel(this))
+{
+    setModel(model_);
+    setItemDelegate(new TListBoxDelegate(this));
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+int TListBox::count() const { return model_->count(); }
+
+QString TListBox::item(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    return model_->line(index);
+}
+
+QStringList TListBox::items() const
+{
+    QStringList all;
+    all.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        all.append(model_->line(i));
+    return all;
+}
+
+void TListBox::addItem(const QString &text) { model_->append(text, updateDepth_ > 0); }
+
+void TListBox::addItems(const QStringList &texts) { model_->append(texts, updateDepth_ > 0); }
+
+void TListBox::deleteItem(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    model_->remove(index);
+}
+
+void TListBox::clear() { model_->clear(); }
+
+bool TListBox::isSelected(int index) const
+{
+    if (index < 0 || index >= model_->rowCount())
+        return false;
+    return selectionModel()->isSelected(model_->index(index));
+}
+
+void TListBox::setSelected(int index, bool selected)
+{
+    if (index < 0 || index >= count())
+        return;
+    model_->flush();
+    const QModelIndex modelIndex = model_->index(index);
+    if (!selected) {
+        selectionModel()->select(modelIndex, QItemSelectionModel::Deselect);
+        return;
+    }
+    if (selectionMode() == QAbstractItemView::SingleSelection) {
+        selectionModel()->setCurrentIndex(modelIndex, QItemSelectionModel::ClearAndSelect);
+    } else {
+        selectionModel()->select(modelIndex, QItemSelectionModel::Select);
+    }
+}
+
+void TListBox::beginUpdate() { ++updateDepth_; }
+
+void TListBox::endUpdate()
+{
+    if (updateDepth_ == 0)
+        return;
+    if (--updateDepth_ == 0)
+        model_->flush();
+}
+
+int TListBox::updateDepth() const { return updateDepth_; }
+
+int TListBox::scrollWidth() const { return scrollWidth_; }
+
+void TListBox::setScrollWidth(int pixels)
+{
+    pixels = std::max(0, pixels);
+    if (pixels == scrollWidth_)
+        return;
+    scrollWidth_ = pixels;
+    // The item width comes from the delegate's size hint, cached by the view's layout.
+    scheduleDelayedItemsLayout();
+    updateGeometries();
+}
+
+void TListBox::updateGeometries()
+{
+    QListView::updateGeometries();
+    // Qt sets the horizontal range from the items' extent and would undo a range set alone;
+    // with a fixed policy the range below stays. Only a changed policy is set, since setting
+    // it lays the scroll bars out again, which calls back here.
+    const int visible = viewport()->width();
+    const Qt::ScrollBarPolicy policy = scrollWidth_ > visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (horizontalScrollBarPolicy() != policy)
+        setHorizontalScrollBarPolicy(policy);
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setRange(0, std::max(0, scrollWidth_ - viewport()->width()));
+    bar->setPageStep(viewport()->width());
+    bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+}
