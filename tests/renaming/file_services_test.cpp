@@ -1,0 +1,211 @@
+// The system's file services on their own: existence tests, listing words, no-replace moves.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "temp_dir.h"
+
+namespace vastrel {
+namespace {
+
+using testing::TempDir;
+
+bool endsClean(const std::string &reason)
+{
+    return !reason.empty() && reason.back() != '.' && reason.back() != ' '
+           && reason.back() != '\n' && reason.back() != '\r';
+}
+
+TEST(FileServicesExistence, TellsDirectoriesFilesAndNothing)
+{
+    TempDir dir;
+    dir.write("file.txt", "x");
+    dir.makeDir("sub");
+    FileServices &files = SystemFileServices();
+    struct Row {
+        std::string path;
+        bool directory;
+        bool file;
+    };
+    const std::vector<Row> rows{{dir.text(), true, false},
+                                {dir.prefix(), true, false},
+                                {dir.prefix() + "sub", true, false},
+                                {dir.prefix() + "file.txt", false, true},
+                                {dir.prefix() + "gone", false, false},
+                                {std::string(), false, false},
+                                {dir.prefix() + "file.txt" + std::string(1, '\0') + "x", false, false},
+                                {dir.prefix() + std::string("sub\0", 4), false, false}};
+    for (const Row &row : rows) {
+        EXPECT_EQ(files.IsExistingDirectory(row.path), row.directory) << row.path;
+        EXPECT_EQ(files.IsExistingFile(row.path), row.file) << row.path;
+    }
+}
+
+TEST(FileServicesListing, ReportsEveryEntryOnceWithTheDirectoryWord)
+{
+    TempDir dir;
+    dir.write("f.txt", "x");
+    dir.makeDir("sub");
+    std::map<std::string, std::uint32_t> seen;
+    std::size_t reported = 0;
+    ASSERT_TRUE(SystemFileServices().EnumerateEntries(dir.prefix() + "*", [&](const DirectoryEntry &e) {
+        seen[e.name] = e.attributes;
+        ++reported;
+    }));
+    EXPECT_EQ(reported, seen.size());
+    ASSERT_TRUE(seen.count("f.txt") && seen.count("sub"));
+    EXPECT_NE(seen["f.txt"] & ~attr::Directory, 0u);
+    EXPECT_EQ(seen["f.txt"] & attr::Directory, 0u);
+    EXPECT_NE(seen["sub"] & attr::Directory, 0u);
+}
+
+TEST(FileServicesListing, MissingDirectoryCannotStart)
+{
+    TempDir dir;
+    bool called = false;
+    EXPECT_FALSE(SystemFileServices().EnumerateEntries(dir.prefix() + "gone" + testing::NativeSeparator + "*",
+                                                       [&](const DirectoryEntry &) { called = true; }));
+    EXPECT_FALSE(called);
+}
+
+TEST(FileServicesMove, NeverReplacesAnotherEntry)
+{
+    TempDir dir;
+    dir.write("a.txt", "first");
+    dir.write("b.txt", "second");
+    const MoveOutcome outcome =
+        SystemFileServices().MovePath(dir.prefix() + "a.txt", dir.prefix() + "b.txt");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(endsClean(outcome.reason)) << "[" << outcome.reason << "]";
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(dir.read("a.txt"), "first");
+    EXPECT_EQ(dir.read("b.txt"), "second");
+}
+
+TEST(FileServicesMove, SamePathSucceedsAndChangesNothing)
+{
+    TempDir dir;
+    dir.write("Same.txt", "s");
+    EXPECT_TRUE(SystemFileServices().MovePath(dir.prefix() + "Same.txt", dir.prefix() + "Same.txt").ok);
+    // Even a path that does not exist: there is nothing to do.
+    EXPECT_TRUE(SystemFileServices().MovePath(dir.prefix() + "none", dir.prefix() + "none").ok);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"Same.txt"});
+}
+
+TEST(FileServicesMove, CaseOnlyChangeChangesTheListedSpelling)
+{
+    TempDir dir;
+    dir.write("mixed.Txt", "m");
+    const MoveOutcome outcome =
+        SystemFileServices().MovePath(dir.prefix() + "mixed.Txt", dir.prefix() + "MIXED.TXT");
+    EXPECT_TRUE(outcome.ok) << outcome.reason;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"MIXED.TXT"});
+    EXPECT_EQ(dir.read("MIXED.TXT"), "m");
+}
+
+TEST(FileServicesMove, FailuresGiveTheSystemsReason)
+{
+    TempDir dir;
+    dir.write("here.txt", "h");
+    const std::vector<std::pair<std::string, std::string>> moves{
+        {dir.prefix() + "missing.txt", dir.prefix() + "MISSING.TXT"},
+        {dir.prefix() + "here.txt", dir.prefix() + "no-such-dir" + testing::NativeSeparator + "x"},
+        {dir.prefix() + "here.txt" + std::string(1, '\0') + "z", dir.prefix() + "z"}};
+    for (const auto &[from, to] : moves) {
+        const MoveOutcome outcome = SystemFileServices().MovePath(from, to);
+        EXPECT_FALSE(outcome.ok) << from;
+        EXPECT_TRUE(endsClean(outcome.reason)) << "[" << outcome.reason << "]";
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"here.txt"});
+}
+
+#ifndef _WIN32
+
+TEST(FileServicesPosix, FailureReasonIsTheTrimmedSystemText)
+{
+    TempDir dir;
+    const MoveOutcome outcome =
+        SystemFileServices().MovePath(dir.prefix() + "missing", dir.prefix() + "MISSING");
+    EXPECT_EQ(outcome.reason, "No such file or directory");
+}
+
+TEST(FileServicesPosix, AttributeWordsFollowTheEntry)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    dir.write("plain.txt", "");
+    dir.write("locked.txt", "");
+    fs::permissions(dir.at("locked.txt"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    dir.write(".hidden", "");
+    dir.makeDir("sub");
+    dir.makeDir(".hdir");
+    dir.makeDir("rodir");
+    fs::permissions(dir.at("rodir"), fs::perms::owner_write, fs::perm_options::remove);
+    fs::create_symlink("plain.txt", dir.at("link"));
+    fs::create_symlink("gone", dir.at("dangling"));
+    dir.makeDir(".hdir/inner");
+
+    const std::map<std::string, std::uint32_t> expected{
+        {"plain.txt", attr::Normal},
+        {"locked.txt", attr::ReadOnly},
+        {".hidden", attr::Hidden},
+        {"sub", attr::Directory},
+        {".hdir", attr::Directory | attr::Hidden},
+        {"rodir", attr::Directory | attr::ReadOnly},
+        {"link", attr::ReparsePoint},
+        {"dangling", attr::ReparsePoint},
+        {".", attr::Directory},
+        {"..", attr::Directory}};
+    std::map<std::string, std::uint32_t> seen;
+    ASSERT_TRUE(SystemFileServices().EnumerateEntries(
+        dir.prefix() + "*", [&](const DirectoryEntry &e) { seen[e.name] = e.attributes; }));
+    EXPECT_EQ(seen, expected);
+
+    // "." and ".." speak for the directory they name.
+    std::map<std::string, std::uint32_t> inHidden;
+    ASSERT_TRUE(SystemFileServices().EnumerateEntries(
+        dir.prefix() + ".hdir/inner/*", [&](const DirectoryEntry &e) { inHidden[e.name] = e.attributes; }));
+    EXPECT_EQ(inHidden, (std::map<std::string, std::uint32_t>{
+                            {".", attr::Directory}, {"..", attr::Directory | attr::Hidden}}));
+    std::map<std::string, std::uint32_t> inReadOnly;
+    ASSERT_TRUE(SystemFileServices().EnumerateEntries(
+        dir.prefix() + "rodir/*", [&](const DirectoryEntry &e) { inReadOnly[e.name] = e.attributes; }));
+    EXPECT_EQ(inReadOnly["."], attr::Directory | attr::ReadOnly);
+}
+
+TEST(FileServicesPosix, PatternPrefixIsTakenLiterally)
+{
+    TempDir dir;
+    dir.makeDir("a*b");
+    dir.write("a*b/in.txt", "");
+    dir.makeDir("axb");
+    dir.write("axb/other.txt", "");
+    std::vector<std::string> names;
+    ASSERT_TRUE(SystemFileServices().EnumerateEntries(
+        dir.prefix() + "a*b/*", [&](const DirectoryEntry &e) { names.push_back(e.name); }));
+    EXPECT_EQ(testing::sorted(names), (std::vector<std::string>{".", "..", "in.txt"}));
+    EXPECT_FALSE(SystemFileServices().EnumerateEntries(dir.prefix() + "a*b/in.txt",
+                                                       [](const DirectoryEntry &) {}));
+}
+
+TEST(FileServicesPosix, HardLinksUnderTwoSpellingsAreBothKept)
+{
+    TempDir dir;
+    dir.write("readme", "shared");
+    std::error_code error;
+    std::filesystem::create_hard_link(dir.at("readme"), dir.at("README"), error);
+    if (error || dir.names().size() != 2)
+        GTEST_SKIP() << "no hard links under two spellings here";
+    const MoveOutcome outcome =
+        SystemFileServices().MovePath(dir.prefix() + "readme", dir.prefix() + "README");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.reason, "File exists");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"README", "readme"}));
+}
+
+#endif
+
+} // namespace
+} // namespace vastrel

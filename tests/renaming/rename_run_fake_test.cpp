@@ -1,0 +1,360 @@
+// The rename run against a small in-memory file layer, for what a disk here cannot show:
+// Windows attribute words, failing moves, listings that fail, and the order of the calls.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "renaming/rename_run.h"
+
+namespace vastrel {
+namespace {
+
+class FakeFiles : public FileServices {
+public:
+    std::set<std::string> directories;
+    std::set<std::string> files;
+    bool listingStarts = true;
+    std::vector<DirectoryEntry> entries;
+    std::map<std::string, std::string> moveFailures; // old path -> reason
+    std::vector<std::string> calls;
+
+    bool IsExistingDirectory(const std::string &path) override
+    {
+        calls.push_back("dir? " + path);
+        return directories.count(path) != 0;
+    }
+    bool IsExistingFile(const std::string &path) override
+    {
+        calls.push_back("file? " + path);
+        return files.count(path) != 0;
+    }
+    bool EnumerateEntries(const std::string &pattern,
+                          const std::function<void(const DirectoryEntry &)> &onEntry) override
+    {
+        calls.push_back("list " + pattern);
+        if (!listingStarts)
+            return false;
+        for (const DirectoryEntry &entry : entries)
+            onEntry(entry);
+        return true;
+    }
+    MoveOutcome MovePath(const std::string &oldPath, const std::string &newPath) override
+    {
+        calls.push_back("move " + oldPath + " -> " + newPath);
+        const auto failure = moveFailures.find(oldPath);
+        if (failure != moveFailures.end())
+            return {false, failure->second};
+        return {};
+    }
+};
+
+int byteWidth(const std::string &line) { return static_cast<int>(line.size()); }
+
+struct Outcome {
+    RenameRunResult result;
+    std::vector<std::string> handedOut;
+};
+
+Outcome runDirectory(FakeFiles &files, const std::string &text, CaseMode mode,
+                 PathStyle style = PathStyle::Windows, int extent = 0)
+{
+    Outcome run;
+    run.result = RenameRun(RenameMode::Directory, mode, text, {}, extent, files, byteWidth,
+                           [&](const std::string &line) { run.handedOut.push_back(line); }, style);
+    return run;
+}
+
+Outcome runFiles(FakeFiles &files, const std::vector<std::string> &list, CaseMode mode,
+             PathStyle style = PathStyle::Windows, int extent = 0)
+{
+    Outcome run;
+    run.result = RenameRun(RenameMode::IndividualFiles, mode, "ignored", list, extent, files,
+                           byteWidth,
+                           [&](const std::string &line) { run.handedOut.push_back(line); }, style);
+    return run;
+}
+
+// --- attribute words -------------------------------------------------------------------------
+
+struct WordRow {
+    const char *name;
+    std::uint32_t attributes;
+    const char *line; // nullptr: the entry is skipped
+};
+
+class AttributeWordTest : public ::testing::TestWithParam<WordRow> {};
+
+TEST_P(AttributeWordTest, OnlyTheDirectoryFlagAloneIsSkipped)
+{
+    const WordRow &row = GetParam();
+    FakeFiles files;
+    files.directories = {"C:\\Data"};
+    files.entries = {{row.name, row.attributes}};
+    const Outcome run = runDirectory(files, "C:\\Data", CaseMode::Upper);
+    if (row.line) {
+        EXPECT_EQ(run.result.lines, std::vector<std::string>{row.line});
+    } else {
+        EXPECT_TRUE(run.result.lines.empty());
+        EXPECT_EQ(files.calls.size(), 2u) << "no move for a skipped entry";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, AttributeWordTest,
+    ::testing::Values(
+        WordRow{".", 0x10, nullptr}, WordRow{"..", 0x10, nullptr}, WordRow{"sub", 0x10, nullptr},
+        // A read-only directory's "." is renamed to itself and logged.
+        WordRow{".", 0x11, "C:\\Data\\. >> C:\\Data\\."},
+        WordRow{"Hidden", 0x12, "C:\\Data\\Hidden >> C:\\Data\\HIDDEN"},
+        WordRow{"sys", 0x14, "C:\\Data\\sys >> C:\\Data\\SYS"},
+        WordRow{"arch", 0x30, "C:\\Data\\arch >> C:\\Data\\ARCH"},
+        WordRow{"packed", 0x810, "C:\\Data\\packed >> C:\\Data\\PACKED"},
+        WordRow{"junction", 0x410, "C:\\Data\\junction >> C:\\Data\\JUNCTION"},
+        WordRow{"a.txt", 0x20, "C:\\Data\\a.txt >> C:\\Data\\A.TXT"},
+        WordRow{"n.txt", 0x80, "C:\\Data\\n.txt >> C:\\Data\\N.TXT"},
+        WordRow{"odd", 0x40000, "C:\\Data\\odd >> C:\\Data\\ODD"}));
+
+// --- directory texts -------------------------------------------------------------------------
+
+struct TextRow {
+    PathStyle style;
+    const char *text;
+    const char *pattern;
+    const char *line;
+};
+
+class DirectoryTextTest : public ::testing::TestWithParam<TextRow> {};
+
+TEST_P(DirectoryTextTest, TestsTheTextAsTypedAndWalksItsPrefix)
+{
+    const TextRow &row = GetParam();
+    FakeFiles files;
+    files.directories = {row.text};
+    files.entries = {{"x.txt", 0x20}};
+    const Outcome run = runDirectory(files, row.text, CaseMode::Upper, row.style);
+    ASSERT_GE(files.calls.size(), 2u);
+    EXPECT_EQ(files.calls[0], std::string("dir? ") + row.text);
+    EXPECT_EQ(files.calls[1], std::string("list ") + row.pattern);
+    EXPECT_EQ(run.result.lines, std::vector<std::string>{row.line});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DirectoryTextTest,
+    ::testing::Values(
+        TextRow{PathStyle::Windows, "C:\\Data", "C:\\Data\\*", "C:\\Data\\x.txt >> C:\\Data\\X.TXT"},
+        TextRow{PathStyle::Windows, "C:\\Data\\", "C:\\Data\\*", "C:\\Data\\x.txt >> C:\\Data\\X.TXT"},
+        TextRow{PathStyle::Windows, "C:\\Data/", "C:\\Data/*", "C:\\Data/x.txt >> C:\\Data/X.TXT"},
+        // A bare drive is tested as D: (its current directory) but walked from its root.
+        TextRow{PathStyle::Windows, "D:", "D:\\*", "D:\\x.txt >> D:\\X.TXT"},
+        TextRow{PathStyle::Windows, "C:\\a\\..\\b ", "C:\\a\\..\\b \\*",
+                "C:\\a\\..\\b \\x.txt >> C:\\a\\..\\b \\X.TXT"},
+        TextRow{PathStyle::Posix, "/data", "/data/*", "/data/x.txt >> /data/X.TXT"},
+        TextRow{PathStyle::Posix, "/data/", "/data/*", "/data/x.txt >> /data/X.TXT"},
+        TextRow{PathStyle::Posix, "/data//", "/data//*", "/data//x.txt >> /data//X.TXT"},
+        TextRow{PathStyle::Posix, "dir\\", "dir\\/*", "dir\\/x.txt >> dir\\/X.TXT"}));
+
+TEST(RenameRunDirectory, PhotosExampleInUpperMode)
+{
+    FakeFiles files;
+    files.directories = {"C:\\Photos"};
+    files.entries = {{"img_01.jpg", 0x20}, {"IMG_02.JPG", 0x20}};
+    const Outcome run = runDirectory(files, "C:\\Photos", CaseMode::Upper);
+    EXPECT_EQ(run.result.lines,
+              (std::vector<std::string>{"C:\\Photos\\img_01.jpg >> C:\\Photos\\IMG_01.JPG",
+                                        "C:\\Photos\\IMG_02.JPG >> C:\\Photos\\IMG_02.JPG"}));
+}
+
+TEST(RenameRunDirectory, NotADirectoryEndsTheRunAtOnce)
+{
+    for (const char *text : {"", "C:\\Data\\file.txt", "C:\\Missing"}) {
+        FakeFiles files;
+        files.files = {"C:\\Data\\file.txt"};
+        files.entries = {{"x.txt", 0x20}};
+        const Outcome run = runDirectory(files, text, CaseMode::Upper, PathStyle::Windows, 17);
+        EXPECT_TRUE(run.result.lines.empty()) << text;
+        EXPECT_TRUE(run.handedOut.empty()) << text;
+        EXPECT_EQ(run.result.extent, 17) << text;
+        EXPECT_EQ(files.calls, std::vector<std::string>{std::string("dir? ") + text});
+    }
+}
+
+TEST(RenameRunDirectory, ListingThatCannotStartRenamesNothing)
+{
+    FakeFiles files;
+    files.directories = {"C:\\Locked"};
+    files.listingStarts = false;
+    files.entries = {{"x.txt", 0x20}};
+    const Outcome run = runDirectory(files, "C:\\Locked", CaseMode::Lower, PathStyle::Windows, 9);
+    EXPECT_TRUE(run.result.lines.empty());
+    EXPECT_EQ(run.result.extent, 9);
+    EXPECT_EQ(files.calls, (std::vector<std::string>{"dir? C:\\Locked", "list C:\\Locked\\*"}));
+}
+
+// A listing that stops on an error reports fewer entries and returns like a normal end.
+class StoppingFiles : public FakeFiles {
+public:
+    std::size_t stopAfter = 0;
+    bool EnumerateEntries(const std::string &pattern,
+                          const std::function<void(const DirectoryEntry &)> &onEntry) override
+    {
+        calls.push_back("list " + pattern);
+        for (std::size_t i = 0; i < entries.size() && i < stopAfter; ++i)
+            onEntry(entries[i]);
+        return true;
+    }
+};
+
+TEST(RenameRunDirectory, ListingThatStopsPartWayKeepsWhatWasDone)
+{
+    StoppingFiles files;
+    files.directories = {"C:\\D"};
+    files.entries = {{"a", 0x20}, {"bb", 0x20}, {"ccccccccccc", 0x20}};
+    files.stopAfter = 2;
+    const Outcome run = runDirectory(files, "C:\\D", CaseMode::Upper, PathStyle::Windows, 3);
+    EXPECT_EQ(run.result.lines,
+              (std::vector<std::string>{"C:\\D\\a >> C:\\D\\A", "C:\\D\\bb >> C:\\D\\BB"}));
+    EXPECT_EQ(run.result.extent, static_cast<int>(std::string("C:\\D\\bb >> C:\\D\\BB").size()));
+}
+
+TEST(RenameRunDirectory, FailedMoveIsLoggedWithItsReasonAndTheRunGoesOn)
+{
+    FakeFiles files;
+    files.directories = {"/srv"};
+    files.entries = {{"readme", 0x80}, {"README", 0x80}, {"x", 0x80}};
+    files.moveFailures = {{"/srv/readme", "File exists"}};
+    const Outcome run = runDirectory(files, "/srv", CaseMode::Upper, PathStyle::Posix, 0);
+    const std::vector<std::string> expected{"/srv/readme >> /srv/README (failed: File exists)",
+                                            "/srv/README >> /srv/README", "/srv/x >> /srv/X"};
+    EXPECT_EQ(run.result.lines, expected);
+    EXPECT_EQ(run.handedOut, expected);
+    // The extent counts the line as written, note included.
+    EXPECT_EQ(run.result.extent, static_cast<int>(expected[0].size()));
+}
+
+TEST(RenameRunDirectory, EachLineIsHandedOutRightAfterItsMove)
+{
+    FakeFiles files;
+    files.directories = {"C:\\D"};
+    files.entries = {{".", 0x10}, {"a", 0x20}, {"sub", 0x10}, {"B", 0x21}};
+    std::vector<std::string> &calls = files.calls;
+    const RenameRunResult result = RenameRun(
+        RenameMode::Directory, CaseMode::Lower, "C:\\D", {}, 0, files,
+        [&](const std::string &line) {
+            calls.push_back("measure " + line);
+            return 1;
+        },
+        [&](const std::string &line) { calls.push_back("line " + line); }, PathStyle::Windows);
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "dir? C:\\D", "list C:\\D\\*", "move C:\\D\\a -> C:\\D\\a",
+                         "line C:\\D\\a >> C:\\D\\a", "move C:\\D\\B -> C:\\D\\b",
+                         "line C:\\D\\B >> C:\\D\\b", "measure C:\\D\\a >> C:\\D\\a",
+                         "measure C:\\D\\B >> C:\\D\\b"}));
+    EXPECT_EQ(result.extent, 1);
+}
+
+// --- individual files ------------------------------------------------------------------------
+
+TEST(RenameRunFiles, RenamesTheNamePartAndSkipsWhatIsNotAFile)
+{
+    FakeFiles files;
+    files.files = {"C:\\Docs\\Report.Final.DOCX", "C:\\MyDocs\\a.txt", "notes.TXT", "C:x.TXT"};
+    files.directories = {"C:\\Docs\\Sub"};
+    const Outcome run = runFiles(files,
+                             {"C:\\Docs\\Report.Final.DOCX", "C:\\Gone\\x.txt", "C:\\Docs\\Sub",
+                              "notes.TXT", "C:x.TXT", "C:\\Docs\\Report.Final.DOCX"},
+                             CaseMode::Lower);
+    const std::vector<std::string> expected{
+        "C:\\Docs\\Report.Final.DOCX >> C:\\Docs\\report.final.docx", "notes.TXT >> notes.txt",
+        "C:x.TXT >> C:x.txt", "C:\\Docs\\Report.Final.DOCX >> C:\\Docs\\report.final.docx"};
+    EXPECT_EQ(run.result.lines, expected);
+    EXPECT_EQ(run.handedOut, expected);
+}
+
+TEST(RenameRunFiles, DirectoryPartKeepsItsLetters)
+{
+    for (const PathStyle style : {PathStyle::Windows, PathStyle::Posix}) {
+        FakeFiles files;
+        files.files = {"C:\\MyDocs\\a.txt", "/Home/MyDocs/a.txt"};
+        const Outcome run = runFiles(files, {"C:\\MyDocs\\a.txt", "/Home/MyDocs/a.txt"},
+                                 CaseMode::Upper, style);
+        const std::vector<std::string> windows{"C:\\MyDocs\\a.txt >> C:\\MyDocs\\A.TXT",
+                                               "/Home/MyDocs/a.txt >> /Home/MyDocs/A.TXT"};
+        // With "/" alone as separator, backslashes and the colon belong to the name.
+        const std::vector<std::string> posix{"C:\\MyDocs\\a.txt >> C:\\MYDOCS\\A.TXT",
+                                             "/Home/MyDocs/a.txt >> /Home/MyDocs/A.TXT"};
+        EXPECT_EQ(run.result.lines, style == PathStyle::Windows ? windows : posix);
+    }
+}
+
+TEST(RenameRunFiles, FailedMoveCarriesItsNote)
+{
+    FakeFiles files;
+    files.files = {"C:\\a.txt", "C:\\b.txt"};
+    files.moveFailures = {{"C:\\a.txt", "Access is denied"}};
+    const Outcome run = runFiles(files, {"C:\\a.txt", "C:\\b.txt"}, CaseMode::Upper);
+    EXPECT_EQ(run.result.lines,
+              (std::vector<std::string>{"C:\\a.txt >> C:\\A.TXT (failed: Access is denied)",
+                                        "C:\\b.txt >> C:\\B.TXT"}));
+}
+
+TEST(RenameRunFiles, EachPathIsTestedThenMovedThenLogged)
+{
+    FakeFiles files;
+    files.files = {"/d/a"};
+    const RenameRunResult result = RenameRun(
+        RenameMode::IndividualFiles, CaseMode::Upper, "", {"/d/missing", "/d/a"}, 0, files,
+        byteWidth, [&](const std::string &line) { files.calls.push_back("line " + line); },
+        PathStyle::Posix);
+    EXPECT_EQ(files.calls,
+              (std::vector<std::string>{"file? /d/missing", "file? /d/a", "move /d/a -> /d/A",
+                                        "line /d/a >> /d/A"}));
+    EXPECT_EQ(result.lines, std::vector<std::string>{"/d/a >> /d/A"});
+}
+
+TEST(RenameRunFiles, EmptyListGivesNoLinesAndKeepsTheExtent)
+{
+    FakeFiles files;
+    const Outcome run = runFiles(files, {}, CaseMode::Upper, PathStyle::Windows, 250);
+    EXPECT_TRUE(run.result.lines.empty());
+    EXPECT_EQ(run.result.extent, 250);
+    EXPECT_TRUE(files.calls.empty());
+}
+
+TEST(RenameRunExtent, OnlyEverGrows)
+{
+    FakeFiles files;
+    files.files = {"C:\\a.txt"};
+    const std::string line = "C:\\a.txt >> C:\\A.TXT";
+    const int width = static_cast<int>(line.size());
+    EXPECT_EQ(runFiles(files, {"C:\\a.txt"}, CaseMode::Upper, PathStyle::Windows, 0).result.extent,
+              width);
+    EXPECT_EQ(runFiles(files, {"C:\\a.txt"}, CaseMode::Upper, PathStyle::Windows, 400).result.extent,
+              400);
+}
+
+// A fault inside the layer is not caught: the lines so far stay with the caller's sink.
+TEST(RenameRunFaults, ExceptionFromTheLayerLeavesTheRun)
+{
+    class ThrowingFiles : public FakeFiles {
+    public:
+        MoveOutcome MovePath(const std::string &oldPath, const std::string &newPath) override
+        {
+            if (oldPath == "C:\\b")
+                throw std::bad_alloc();
+            return FakeFiles::MovePath(oldPath, newPath);
+        }
+    } files;
+    files.files = {"C:\\a", "C:\\b"};
+    std::vector<std::string> handedOut;
+    EXPECT_THROW(RenameRun(RenameMode::IndividualFiles, CaseMode::Upper, "", {"C:\\a", "C:\\b"}, 0,
+                           files, byteWidth,
+                           [&](const std::string &line) { handedOut.push_back(line); },
+                           PathStyle::Windows),
+                 std::bad_alloc);
+    EXPECT_EQ(handedOut, std::vector<std::string>{"C:\\a >> C:\\A"});
+}
+
+} // namespace
+} // namespace vastrel
