@@ -1,1 +1,50 @@
-// placeholder
+#include "update/download_text.h"
+
+#include "product.h"
+#include "update/http_send.h"
+
+namespace vastrel {
+
+std::string UserAgentText()
+{
+    return "Mozilla/5.0 (compatible; Windows; Vastrel 2.0 (" + std::to_string(BuildNumber) + "))";
+}
+
+std::string UniformLineEnds(std::string_view body)
+{
+    std::string text;
+    text.reserve(body.size() + body.size() / 8 + 2);
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < body.size()) {
+        char c = body[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        text.append(body, start, i - start);
+        text += "\r\n";
+        // CR LF is one line end; LF CR is two.
+        i += (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < body.size()) {
+        text.append(body, start, std::string_view::npos);
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string DownloadText(const std::string &url, const DownloadLimits &limits)
+{
+    std::string result;
+    THTTPSend http;
+    http.UserAgent = UserAgentText();
+    http.timeoutMs = limits.waitMs;
+    http.totalTimeoutMs = limits.totalMs;
+    if (http.get(url))
+        result = UniformLineEnds(http.Document);
+    return result;
+}
+
+} // namespace vastrel

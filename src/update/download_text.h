@@ -2,6 +2,7 @@
 // One HTTP/1.0 GET of a text file, its line ends made uniform (CR LF after every line).
 
 #include <string>
+#include <string_view>
 
 namespace vastrel {
 
@@ -12,5 +13,10 @@ struct DownloadLimits {
 
 // Empty text when the exchange fails; only non-network errors (exhausted memory) throw.
 std::string DownloadText(const std::string &url, const DownloadLimits &limits = {});
+
+// "Mozilla/5.0 (compatible; Windows; Vastrel 2.0 (<BuildNumber>))"
+std::string UserAgentText();
+// Lines end at CR LF, LF or CR (LF CR is two ends); every line, the last included, gets CR LF.
+std::string UniformLineEnds(std::string_view body);
 
 } // namespace vastrel
