@@ -86,23 +86,50 @@ std::size_t nameStart(std::wstring_view path)
     return separator == std::wstring_view::npos ? 0 : separator + 1;
 }
 
-bool differOnlyInCase(const std::wstring &a, const std::wstring &b)
+std::wstring_view nameOf(const std::wstring &path)
 {
-    return a != b && a.size() <= INT_MAX && b.size() <= INT_MAX
+    return std::wstring_view(path).substr(nameStart(path));
+}
+
+bool equalIgnoringCase(std::wstring_view a, std::wstring_view b)
+{
+    return a.size() <= INT_MAX && b.size() <= INT_MAX
            && ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
                                      static_cast<int>(b.size()), TRUE)
                   == CSTR_EQUAL;
 }
 
+// The names the directory lists that match the path's name when case is ignored. Taken from
+// the listing: for a plain path, Wine reports the spelling that was asked for.
+std::vector<std::wstring> listedSpellings(const std::wstring &path)
+{
+    const std::wstring_view name = nameOf(path);
+    std::vector<std::wstring> spellings;
+    if (name.empty() || name.find_first_of(L"*?") != std::wstring_view::npos)
+        return spellings;
+    const std::wstring pattern = path.substr(0, nameStart(path)) + L"*";
+    WIN32_FIND_DATAW data{};
+    const HANDLE find = ::FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return spellings;
+    do {
+        if (equalIgnoringCase(data.cFileName, name))
+            spellings.emplace_back(data.cFileName);
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return spellings;
+}
+
 // Some volumes (and Wine) accept a case-only MoveFileW and keep the old spelling.
 bool spellingStored(const std::wstring &path)
 {
-    WIN32_FIND_DATAW data{};
-    const HANDLE find = ::FindFirstFileW(path.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return true; // cannot tell; the system reported success
-    ::FindClose(find);
-    return std::wstring_view(data.cFileName) == std::wstring_view(path).substr(nameStart(path));
+    const std::vector<std::wstring> spellings = listedSpellings(path);
+    return spellings.size() != 1 || spellings.front() == nameOf(path); // else cannot tell
+}
+
+bool differOnlyInCase(const std::wstring &a, const std::wstring &b)
+{
+    return a != b && equalIgnoringCase(a, b);
 }
 
 bool isNameTaken(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
@@ -120,12 +147,18 @@ MoveOutcome renameThroughTemporary(const std::wstring &oldPath, const std::wstri
     }
     if (error != ERROR_SUCCESS)
         return failure(error);
-    if (!::MoveFileW(temporary.c_str(), newPath.c_str())) {
+    // Wine on a FUSE volume trusts the kernel's cached lookup of the new spelling for about a
+    // second after the entry moved away; while no listed name matches, that refusal is stale.
+    for (int waits = 0;; ++waits) {
+        if (::MoveFileW(temporary.c_str(), newPath.c_str()))
+            return {};
         error = ::GetLastError();
-        ::MoveFileW(temporary.c_str(), oldPath.c_str());
-        return failure(error);
+        if (!isNameTaken(error) || waits >= 40 || !listedSpellings(newPath).empty())
+            break;
+        ::Sleep(50);
     }
-    return {};
+    ::MoveFileW(temporary.c_str(), oldPath.c_str());
+    return failure(error);
 }
 
 class WindowsFileServices final : public FileServices {
@@ -174,8 +207,20 @@ public:
         std::wstring oldWide, newWide;
         if (!toWide(oldPath, oldWide) || !toWide(newPath, newWide))
             return failure(ERROR_NO_UNICODE_TRANSLATION);
-        if (!::MoveFileW(oldWide.c_str(), newWide.c_str()))
-            return failure(::GetLastError());
+        if (!::MoveFileW(oldWide.c_str(), newWide.c_str())) {
+            const DWORD error = ::GetLastError();
+            // Wine on a volume that ignores case refuses a case-only change as if another
+            // entry held the name; a single listed spelling for both paths means one entry.
+            if (isNameTaken(error) && differOnlyInCase(oldWide, newWide)) {
+                const std::vector<std::wstring> spellings = listedSpellings(newWide);
+                if (spellings.size() == 1) {
+                    if (spellings.front() == nameOf(newWide))
+                        return {}; // already spelled so, reached through another case
+                    return renameThroughTemporary(oldWide, newWide);
+                }
+            }
+            return failure(error);
+        }
         if (differOnlyInCase(oldWide, newWide) && !spellingStored(newWide))
             return renameThroughTemporary(oldWide, newWide);
         return {};

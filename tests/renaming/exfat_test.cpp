@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "temp_dir.h"
 
@@ -21,7 +22,20 @@ protected:
         const char *root = std::getenv("VASTREL_EXFAT_DIR");
         if (!root || !*root || !std::filesystem::is_directory(testing::pathFrom(root)))
             GTEST_SKIP() << "VASTREL_EXFAT_DIR names no mounted exFAT volume (./dev test mounts one)";
-        dir_ = std::make_unique<TempDir>(testing::pathFrom(root), "exfat");
+        outer_ = std::make_unique<TempDir>(testing::pathFrom(root), "exfat");
+        // One level down, so ".." is a plain folder rather than the volume's root (which a
+        // Windows layer reports as a mount point, a flag that gets it renamed like a file).
+        dir_ = std::make_unique<TempDir>(outer_->path(), "case");
+        dir_->write("probe", "");
+        const bool ignoresCase = std::filesystem::exists(dir_->at("PROBE"));
+        std::filesystem::remove(dir_->at("probe"));
+        if (!ignoresCase)
+            GTEST_SKIP() << "VASTREL_EXFAT_DIR (" << root << ") does not ignore case: not mounted?";
+    }
+    void TearDown() override
+    {
+        dir_.reset();
+        outer_.reset();
     }
     const TempDir &dir() const { return *dir_; }
     std::string arrow(const std::string &from, const std::string &to) const
@@ -30,6 +44,7 @@ protected:
     }
 
 private:
+    std::unique_ptr<TempDir> outer_;
     std::unique_ptr<TempDir> dir_;
 };
 
