@@ -1,0 +1,16 @@
+#pragma once
+// Layout descriptions of the windows, registered by resource name before the windows are made.
+// Names are looked up without regard to case, as Windows resource names are.
+
+#include <QString>
+#include <functional>
+
+class TForm;
+
+// Applies a window's designed controls, settings and event bindings to a fresh window.
+using FormLayout = std::function<void(TForm &form)>;
+
+// Returns true so that a namespace-scope constant can register at program initialisation.
+bool registerFormLayout(const QString &resourceName, FormLayout layout);
+// nullptr when no layout is registered under that name.
+const FormLayout *findFormLayout(const QString &resourceName);

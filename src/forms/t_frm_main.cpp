@@ -1,0 +1,303 @@
+#include "forms/t_frm_main.h"
+
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QUrl>
+#include <vector>
+
+#include "app/application.h"
+#include "app/form_registry.h"
+#include "controls/t_xi_button.h"
+#include "controls/t_xi_panel.h"
+#include "product.h"
+#include "renaming/rename_run.h"
+#include "update/version_reading.h"
+
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+// Geometry setters of the layout rule: a negative width or height becomes 0, a negative left
+// or top stays.
+void setLeft(QWidget *w, int left) { w->move(left, w->y()); }
+void setTop(QWidget *w, int top) { w->move(w->x(), top); }
+void setWidth(QWidget *w, int width) { w->resize(std::max(0, width), w->height()); }
+void setHeight(QWidget *w, int height) { w->resize(w->width(), std::max(0, height)); }
+
+// Takes a control off its current parent and puts it on `parent`, where it stays visible.
+void moveOnto(QWidget *control, QWidget *parent)
+{
+    const bool hidden = control->isHidden();
+    control->setParent(parent);
+    control->setVisible(!hidden);
+}
+
+std::string toUtf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Ends the batched update of the log even when the run is cut short by an error, so the lines
+// made so far stay visible.
+class LogUpdate {
+public:
+    explicit LogUpdate(TListBox *list) : list_(list) { list_->beginUpdate(); }
+    ~LogUpdate() { list_->endUpdate(); }
+    LogUpdate(const LogUpdate &) = delete;
+    LogUpdate &operator=(const LogUpdate &) = delete;
+
+private:
+    TListBox *list_;
+};
+
+} // namespace
+
+// The registered layout: the designed controls from main.ui, the two members without a place on
+// screen, and the designed position, which uic does not carry for a top-level window.
+void applyMainLayout(TForm &form)
+{
+    auto &window = static_cast<TfrmMain &>(form);
+    window.setupUi(&window);
+    window.move(667, 141);
+    // The radio buttons' widths follow their captions in the font at hand (149 and 134 are
+    // what the designer's font gave).
+    for (QRadioButton *radio : {window.checkDir, window.checkFiles})
+        radio->resize(radio->sizeHint().width(), radio->height());
+
+    window.OpenDialog1 = new TOpenDialog(&window);
+    window.OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    window.OpenDialog1->setOptions(TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist |
+                                   TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail);
+
+    window.updatesTimer = new QTimer(&window);
+    window.updatesTimer->setObjectName(QStringLiteral("updatesTimer"));
+    window.updatesTimer->setInterval(6000);
+    QObject::connect(window.updatesTimer, SIGNAL(timeout()), &window, SLOT(updatesTimerTimer()));
+}
+
+namespace {
+const bool mainLayoutRegistered = registerFormLayout(QStringLiteral("TFRMMAIN"), applyMainLayout);
+} // namespace
+
+TfrmMain::TfrmMain()
+    : versionFileUrl_(std::string(vastrel::MakerUrl) + std::string(vastrel::VersionFilePath))
+{
+}
+
+void TfrmMain::FormCreate()
+{
+    application.guard([this] {
+        application.setTitle(fromUtf8(vastrel::ProductName));
+        setWindowTitle(fromUtf8(vastrel::MainCaption));
+
+        panelMain = new TXiPanel(this);
+        panelMain->setObjectName(QStringLiteral("panelMain"));
+        alignClient(panelMain);
+        panelMain->setBorderStyle(BorderStyle::bsNone);
+        panelMain->setBevelInner(BevelCut::bvNone);
+        panelMain->setBevelOuter(BevelCut::bvNone);
+        panelMain->setColorScheme(ColorScheme::csSky);
+        panelMain->show();
+
+        for (QWidget *control : std::initializer_list<QWidget *>{
+                 checkDir, checkFiles, textDir, listFiles, btnAddFile, btnDeleteFile, listOutput,
+                 toggleCase})
+            moveOnto(control, panelMain);
+
+        toggleCase->setChecked(false);
+        toggleCase->setText(QStringLiteral("Lowercase"));
+
+        moveOnto(btnAbout, panelMain);
+
+        btnGo = new TXiButton(panelMain);
+        btnGo->setObjectName(QStringLiteral("btnGo"));
+        btnGo->setGeometry(188, 330, 75, 25);
+        btnGo->setText(QStringLiteral("Go"));
+        btnGo->setColorScheme(ColorScheme::csNeoGrass);
+        btnGo->setFocusPolicy(Qt::StrongFocus);
+        connect(btnGo, &TXiButton::clicked, this, &TfrmMain::btnGoClick);
+        btnGo->show();
+
+        panelUpdate = new TXiPanel(panelMain);
+        panelUpdate->setObjectName(QStringLiteral("panelUpdate"));
+        setHeight(panelUpdate, 25);
+        setTop(panelUpdate, height() - (panelUpdate->height() + 5));
+        setWidth(panelUpdate, width() / 2);
+        setLeft(panelUpdate, width() / 2 - panelUpdate->width() / 2);
+        panelUpdate->setColorScheme(ColorScheme::csRose);
+
+        moveOnto(labelUpdate, panelUpdate);
+        alignClient(labelUpdate);
+        labelUpdate->setAlignment(Qt::AlignCenter);
+        labelUpdate->setText(QStringLiteral("A new version is available"));
+
+        panelUpdate->hide();
+
+        updatesTimer->start();
+    });
+}
+
+void TfrmMain::FormResize()
+{
+    application.guard([this] {
+        const int cw = width();
+        const int ch = height();
+        setWidth(listOutput, cw - 2 * listOutput->x());
+        setHeight(listOutput, ch - listOutput->y() - (btnGo->height() + 10));
+        setWidth(listFiles, cw - 2 * listFiles->x());
+        setLeft(btnDeleteFile, listFiles->x() + listFiles->width());
+        setLeft(btnAddFile, listFiles->x() + listFiles->width());
+        setWidth(textDir, cw - 2 * textDir->x());
+        setTop(toggleCase, ch - (toggleCase->height() + 5));
+        setTop(btnGo, ch - (btnGo->height() + 5));
+        setLeft(btnGo, cw - (btnGo->width() + 8));
+        setTop(panelUpdate, ch - (panelUpdate->height() + 5));
+        setLeft(panelUpdate, cw / 2 - panelUpdate->width() / 2);
+        setLeft(btnAbout, cw - (btnAbout->width() + 8));
+    });
+}
+
+void TfrmMain::FormDestroy()
+{
+    application.guard([this] {
+        // Releasing a panel takes its controls off it; the window still owns them and releases
+        // them itself later.
+        const auto release = [this](auto *&control) {
+            for (QWidget *child : control->template findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                child->setParent(this);
+            delete control;
+            control = nullptr;
+        };
+        release(panelMain);
+        release(panelUpdate);
+        delete btnGo;
+        btnGo = nullptr;
+    });
+}
+
+void TfrmMain::checkDirChange()
+{
+    application.guard([this] {
+        if (!checkDir->isChecked())
+            return;
+        textDir->setEnabled(true);
+        listFiles->setEnabled(false);
+        btnAddFile->setEnabled(false);
+        btnDeleteFile->setEnabled(false);
+    });
+}
+
+void TfrmMain::checkFilesChange()
+{
+    application.guard([this] {
+        if (!checkFiles->isChecked())
+            return;
+        textDir->setEnabled(false);
+        listFiles->setEnabled(true);
+        btnAddFile->setEnabled(true);
+        btnDeleteFile->setEnabled(true);
+    });
+}
+
+void TfrmMain::toggleCaseChange()
+{
+    application.guard([this] {
+        toggleCase->setText(toggleCase->isChecked() ? QStringLiteral("Uppercase")
+                                                    : QStringLiteral("Lowercase"));
+    });
+}
+
+void TfrmMain::btnAddFileClick()
+{
+    application.guard([this] {
+        if (!OpenDialog1->execute(this))
+            return;
+        listFiles->addItems(OpenDialog1->files());
+    });
+}
+
+void TfrmMain::btnDeleteFileClick()
+{
+    application.guard([this] {
+        // From the bottom up, so the indices still to be examined stay valid.
+        for (int i = listFiles->count() - 1; i >= 0; --i) {
+            if (listFiles->isSelected(i))
+                listFiles->deleteItem(i);
+        }
+    });
+}
+
+void TfrmMain::btnGoClick()
+{
+    application.guard([this] {
+        const auto renameMode = checkDir->isChecked() ? vastrel::RenameMode::Directory
+                                                      : vastrel::RenameMode::IndividualFiles;
+        const auto caseMode =
+            toggleCase->isChecked() ? vastrel::CaseMode::Upper : vastrel::CaseMode::Lower;
+        const std::string directoryText = toUtf8(textDir->text());
+        std::vector<std::string> fileList;
+        const QStringList entries = listFiles->items();
+        fileList.reserve(static_cast<std::size_t>(entries.size()));
+        for (const QString &entry : entries)
+            fileList.push_back(toUtf8(entry));
+        const int currentExtent = listOutput->scrollWidth();
+
+        listOutput->clear();
+        const QFontMetrics metrics(listOutput->font());
+        const vastrel::MeasureLineWidth measure = [&metrics](const std::string &line) {
+            return line.empty() ? 0 : metrics.horizontalAdvance(fromUtf8(line));
+        };
+
+        vastrel::RenameRunResult result;
+        {
+            LogUpdate batch(listOutput);
+            result = vastrel::RenameRun(
+                renameMode, caseMode, directoryText, fileList, currentExtent,
+                vastrel::SystemFileServices(), measure,
+                [this](const std::string &line) { listOutput->addItem(fromUtf8(line)); });
+        }
+        if (result.extent > listOutput->scrollWidth())
+            listOutput->setScrollWidth(result.extent);
+    });
+}
+
+void TfrmMain::btnAboutClick()
+{
+    application.guard([] {
+        // Shows frmAbout modally once the About dialog is part of the program.
+    });
+}
+
+void TfrmMain::updatesTimerTimer()
+{
+    application.guard([this] {
+        updatesTimer->stop(); // first, so the check runs once
+        bool newer = false;
+        try {
+            const std::string text = vastrel::DownloadText(versionFileUrl_, downloadLimits_);
+            newer = vastrel::IsNewerBuild(text, vastrel::BuildNumber);
+        } catch (...) {
+            newer = false; // every failure of the check is silent
+        }
+        if (newer)
+            panelUpdate->show();
+    });
+}
+
+void TfrmMain::labelUpdateClick()
+{
+    application.guard([] {
+        // Nothing is reported when no browser can be started.
+        QDesktopServices::openUrl(QUrl(fromUtf8(vastrel::MakerUrl)));
+    });
+}

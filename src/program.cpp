@@ -1,0 +1,14 @@
+// The program body: start-up, the event loop until the main window closes, then the clean-up
+// (the windows are destroyed last-created first, the main window's FormDestroy runs).
+
+#include "app/application.h"
+#include "forms/t_frm_main.h"
+
+int main(int argc, char *argv[])
+{
+    RequireDerivedFormResource = true;
+    application.initialize(argc, argv);
+    application.createForm(frmMain);
+    // application.createForm(frmAbout);  -- the About dialog, hidden, once TfrmAbout exists
+    return application.run();
+}
