@@ -1,0 +1,229 @@
+// TDirectoryEdit: the browse button that follows the edit, and the folder chooser behind it,
+// answered through the seam with real folders on disk.
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "controls/t_directory_edit.h"
+
+class DirectoryEditTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { TDirectoryEdit::setFolderChooser({}); }
+
+    void buttonStandsAtRightEnd();
+    void buttonFollowsEnabledAndVisible();
+    void buttonFollowsNewParent();
+    void buttonHasOneGlyph();
+    void chooserStartsInNamedFolder_data();
+    void chooserStartsInNamedFolder();
+    void choosingReplacesTextCancelKeeps();
+    void destroyedInEitherOrder();
+};
+
+void DirectoryEditTest::buttonStandsAtRightEnd()
+{
+    QWidget window;
+    window.resize(505, 361);
+    auto *edit = new TDirectoryEdit(&window);
+    edit->setGeometry(24, 40, 452, 21);
+    window.show();
+    QToolButton *button = edit->browseButton();
+    QCOMPARE(button->parentWidget(), &window);
+    QCOMPARE(button->geometry(), QRect(476, 40, 23, 21));
+    QVERIFY(button->isVisible());
+
+    edit->resize(457, 21); // the window's layout rule at 505 x 361
+    QCOMPARE(button->geometry(), QRect(481, 40, 23, 21));
+    edit->setGeometry(10, 70, 100, 30);
+    QCOMPARE(button->geometry(), QRect(110, 70, 23, 30));
+    edit->resize(0, 21); // a window too narrow for the edit
+    QCOMPARE(button->geometry(), QRect(10, 70, 23, 21));
+}
+
+void DirectoryEditTest::buttonFollowsEnabledAndVisible()
+{
+    QWidget window;
+    auto *edit = new TDirectoryEdit(&window);
+    edit->setGeometry(24, 40, 452, 21);
+    window.show();
+    QToolButton *button = edit->browseButton();
+
+    edit->setEnabled(false);
+    QVERIFY(!button->isEnabled());
+    edit->setEnabled(true);
+    QVERIFY(button->isEnabled());
+    window.setEnabled(false);
+    QVERIFY(!button->isEnabled());
+    window.setEnabled(true);
+    QVERIFY(button->isEnabled());
+
+    edit->hide();
+    QVERIFY(!button->isVisible());
+    edit->show();
+    QVERIFY(button->isVisible());
+    edit->setVisible(false);
+    window.hide();
+    window.show();
+    QVERIFY(!edit->isVisible());
+    QVERIFY(!button->isVisible());
+    edit->setVisible(true);
+    QVERIFY(button->isVisible());
+
+    // Disabled and clicked: no chooser opens.
+    edit->setEnabled(false);
+    int asked = 0;
+    TDirectoryEdit::setFolderChooser([&asked](QWidget *, const QString &) {
+        ++asked;
+        return QString();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(asked, 0);
+}
+
+void DirectoryEditTest::buttonFollowsNewParent()
+{
+    // The window moves its designed controls onto its background panel before it is shown.
+    QWidget window;
+    window.resize(505, 361);
+    auto *designed = new QWidget(&window);
+    auto *panel = new QWidget(&window);
+    panel->setGeometry(0, 0, 505, 361);
+    auto *edit = new TDirectoryEdit(designed);
+    edit->setGeometry(24, 40, 457, 21);
+    edit->setParent(panel);
+    window.show();
+    QToolButton *button = edit->browseButton();
+    QCOMPARE(button->parentWidget(), panel);
+    QVERIFY(edit->isVisible());
+    QVERIFY(button->isVisible());
+    QCOMPARE(button->geometry(), QRect(481, 40, 23, 21));
+
+    // Without a parent the button waits out of sight.
+    TDirectoryEdit alone;
+    alone.show();
+    QVERIFY(!alone.browseButton()->isVisible());
+}
+
+void DirectoryEditTest::buttonHasOneGlyph()
+{
+    TDirectoryEdit edit;
+    const QIcon icon = edit.browseButton()->icon();
+    QVERIFY(!icon.isNull());
+    const QImage image = icon.pixmap(16, 16).toImage();
+    QCOMPARE(image.size(), QSize(16, 16));
+    QVERIFY(image.hasAlphaChannel());
+    QCOMPARE(edit.browseButton()->width() == 23 || !edit.browseButton()->isVisible(), true);
+}
+
+void DirectoryEditTest::chooserStartsInNamedFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("existing folder") << "folder";
+    QTest::newRow("folder that does not exist") << "missing";
+    QTest::newRow("empty text") << "empty";
+    QTest::newRow("an existing file, not a folder") << "file";
+}
+
+void DirectoryEditTest::chooserStartsInNamedFolder()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = QDir::toNativeSeparators(temp.path());
+    const QString file = temp.filePath(QStringLiteral("notes.txt"));
+    QFile touch(file);
+    QVERIFY(touch.open(QIODevice::WriteOnly));
+    touch.close();
+
+    QString text, expected;
+    if (kind == "folder")
+        text = expected = folder;
+    else if (kind == "missing")
+        text = QDir::toNativeSeparators(temp.filePath(QStringLiteral("gone")));
+    else if (kind == "file")
+        text = QDir::toNativeSeparators(file);
+
+    QWidget window;
+    auto *edit = new TDirectoryEdit(&window);
+    edit->setGeometry(24, 40, 452, 21);
+    edit->setText(text);
+    window.show();
+    QString start = QStringLiteral("not asked");
+    QWidget *dialogParent = nullptr;
+    TDirectoryEdit::setFolderChooser([&](QWidget *parent, const QString &startFolder) {
+        start = startFolder;
+        dialogParent = parent;
+        return QString();
+    });
+    QTest::mouseClick(edit->browseButton(), Qt::LeftButton);
+    QCOMPARE(start, expected);
+    QVERIFY(dialogParent != nullptr);
+    QCOMPARE(dialogParent->window(), &window);
+}
+
+void DirectoryEditTest::choosingReplacesTextCancelKeeps()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QVERIFY(QDir(temp.path()).mkpath(QStringLiteral("Photos/2012")));
+    const QString chosen = temp.filePath(QStringLiteral("Photos/2012"));
+
+    TDirectoryEdit edit;
+    edit.setText(QStringLiteral("typed by hand"));
+    QSignalSpy changed(&edit, &QLineEdit::textChanged);
+    TDirectoryEdit::setFolderChooser([](QWidget *, const QString &) { return QString(); });
+    edit.browse();
+    QCOMPARE(edit.text(), QStringLiteral("typed by hand"));
+    QCOMPARE(changed.count(), 0);
+
+    TDirectoryEdit::setFolderChooser([&chosen](QWidget *, const QString &) { return chosen; });
+    edit.browse();
+    QCOMPARE(edit.text(), QDir::toNativeSeparators(chosen));
+    QCOMPARE(changed.count(), 1);
+
+    // The next opening starts in the folder just chosen.
+    QString start;
+    TDirectoryEdit::setFolderChooser([&start](QWidget *, const QString &startFolder) {
+        start = startFolder;
+        return QString();
+    });
+    edit.browse();
+    QCOMPARE(start, QDir::toNativeSeparators(chosen));
+    QCOMPARE(edit.text(), QDir::toNativeSeparators(chosen));
+}
+
+void DirectoryEditTest::destroyedInEitherOrder()
+{
+    {
+        QWidget window;
+        auto *edit = new TDirectoryEdit(&window);
+        QPointer<QToolButton> button = edit->browseButton();
+        delete edit; // the button goes with it
+        QVERIFY(button.isNull());
+    }
+    {
+        auto *window = new QWidget;
+        auto *edit = new TDirectoryEdit(window);
+        QPointer<TDirectoryEdit> watch = edit;
+        delete window; // the parent deletes both, in its own order
+        QVERIFY(watch.isNull());
+    }
+    {
+        QWidget window;
+        auto *edit = new TDirectoryEdit(&window);
+        delete edit->browseButton(); // someone else deleted it: the edit carries on
+        TDirectoryEdit::setFolderChooser([](QWidget *, const QString &) { return QStringLiteral("/tmp"); });
+        QVERIFY(edit->browseButton() == nullptr);
+        edit->resize(100, 20);
+        edit->setEnabled(false);
+        edit->browse();
+    }
+}
+
+QTEST_MAIN(DirectoryEditTest)
+#include "test_directory_edit.moc"

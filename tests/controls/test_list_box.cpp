@@ -1,0 +1,251 @@
+// TListBox on real widgets: the ScrollWidth as the horizontal scroll range, batched appends,
+// selection by mouse with Shift and Ctrl, and the cost-free uniform rows.
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "controls/t_list_box.h"
+
+class ListBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scrollWidthIsHorizontalRange_data();
+    void scrollWidthIsHorizontalRange();
+    void rangeFollowsResizeAndVerticalBar();
+    void linesAreNotElidedWithinExtent();
+    void itemsAddDeleteClear();
+    void beginEndUpdateBatchesAppends();
+    void deleteDuringUpdateKeepsModelConsistent();
+    void extendedSelectionByMouse();
+    void setSelectedInSingleMode();
+    void manyLinesInUniformRows();
+};
+
+namespace {
+
+// A shown list whose viewport has a known width.
+struct ShownList {
+    ShownList(int width = 300, int height = 120)
+    {
+        list.resize(width, height);
+        list.show();
+    }
+    TListBox list;
+};
+
+} // namespace
+
+void ListBoxTest::scrollWidthIsHorizontalRange_data()
+{
+    QTest::addColumn<int>("beyondViewport"); // extent minus viewport width
+    QTest::newRow("zero extent") << -100000;
+    QTest::newRow("well below") << -120;
+    QTest::newRow("one below") << -1;
+    QTest::newRow("equal") << 0;
+    QTest::newRow("one above") << 1;
+    QTest::newRow("far above") << 2000;
+}
+
+void ListBoxTest::scrollWidthIsHorizontalRange()
+{
+    QFETCH(int, beyondViewport);
+    ShownList shown;
+    TListBox &list = shown.list;
+    list.addItems({QStringLiteral("C:\\a.txt >> C:\\A.TXT"), QStringLiteral("b >> B")});
+    const int viewport = list.viewport()->width();
+    const int extent = std::max(0, viewport + beyondViewport);
+    list.setScrollWidth(extent);
+    QCOMPARE(list.scrollWidth(), extent);
+
+    const bool above = extent > viewport;
+    QCOMPARE(list.horizontalScrollBarPolicy(), above ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QCOMPARE(list.horizontalScrollBar()->isVisible(), above);
+    QCOMPARE(list.horizontalScrollBar()->minimum(), 0);
+    QCOMPARE(list.horizontalScrollBar()->maximum(), std::max(0, extent - list.viewport()->width()));
+    QCOMPARE(list.viewport()->width(), viewport); // a horizontal bar takes height, not width
+    // Qt lays the view out again later; the range must survive that.
+    QCoreApplication::processEvents();
+    QCOMPARE(list.horizontalScrollBar()->maximum(), std::max(0, extent - list.viewport()->width()));
+}
+
+void ListBoxTest::rangeFollowsResizeAndVerticalBar()
+{
+    ShownList shown(300, 120);
+    TListBox &list = shown.list;
+    list.setScrollWidth(500);
+    QCOMPARE(list.horizontalScrollBar()->maximum(), 500 - list.viewport()->width());
+
+    list.resize(700, 120); // now wider than the extent: no bar, no range
+    QCoreApplication::processEvents();
+    QCOMPARE(list.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(list.horizontalScrollBar()->maximum(), 0);
+
+    list.resize(300, 120);
+    for (int i = 0; i < 50; ++i)
+        list.addItem(QString::number(i));
+    QCoreApplication::processEvents();
+    QVERIFY(list.verticalScrollBar()->isVisible());
+    QCOMPARE(list.horizontalScrollBar()->maximum(), 500 - list.viewport()->width());
+
+    // The range moves the lines: at the far end the first line starts left of the viewport.
+    list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
+    QCOMPARE(list.visualRect(list.model()->index(0, 0)).left(), -(500 - list.viewport()->width()));
+}
+
+void ListBoxTest::linesAreNotElidedWithinExtent()
+{
+    ShownList shown(200, 100);
+    TListBox &list = shown.list;
+    list.addItem(QStringLiteral("short"));
+    list.addItem(QString(200, QLatin1Char('W')));
+    list.setScrollWidth(900);
+    QCoreApplication::processEvents();
+    for (int row : {0, 1})
+        QCOMPARE(list.visualRect(list.model()->index(row, 0)).width(), 900);
+    QCOMPARE(list.textElideMode(), Qt::ElideNone);
+}
+
+void ListBoxTest::itemsAddDeleteClear()
+{
+    TListBox list;
+    list.addItem(QStringLiteral("one"));
+    list.addItems({QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("two")});
+    QCOMPARE(list.count(), 4);
+    QCOMPARE(list.items(), QStringList({"one", "two", "three", "two"}));
+    QCOMPARE(list.model()->rowCount(), 4);
+    list.deleteItem(1);
+    QCOMPARE(list.items(), QStringList({"one", "three", "two"}));
+    list.deleteItem(7);  // out of range: nothing
+    list.deleteItem(-1);
+    QCOMPARE(list.count(), 3);
+    QCOMPARE(list.item(2), QStringLiteral("two"));
+    QCOMPARE(list.item(3), QString());
+    list.setScrollWidth(400);
+    list.clear();
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(list.model()->rowCount(), 0);
+    QCOMPARE(list.scrollWidth(), 400); // emptying the list keeps the extent
+}
+
+void ListBoxTest::beginEndUpdateBatchesAppends()
+{
+    TListBox list;
+    list.addItem(QStringLiteral("before"));
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+
+    list.beginUpdate();
+    list.beginUpdate();
+    for (int i = 0; i < 5; ++i)
+        list.addItem(QString::number(i));
+    list.addItems({QStringLiteral("x"), QStringLiteral("y")});
+    QCOMPARE(list.count(), 8); // stored at once
+    QCOMPARE(list.item(7), QStringLiteral("y"));
+    QCOMPARE(list.model()->rowCount(), 1); // shown later
+    list.endUpdate();
+    QCOMPARE(inserted.count(), 0); // still inside the outer update
+    QCOMPARE(list.updateDepth(), 1);
+    list.endUpdate();
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 7);
+    QCOMPARE(list.model()->rowCount(), 8);
+    QCOMPARE(list.model()->index(7, 0).data().toString(), QStringLiteral("y"));
+
+    list.endUpdate(); // unbalanced: harmless
+    QCOMPARE(list.updateDepth(), 0);
+    list.addItem(QStringLiteral("after"));
+    QCOMPARE(inserted.count(), 2); // outside an update each append shows at once
+    list.beginUpdate();
+    list.endUpdate(); // nothing stored: no notification
+    QCOMPARE(inserted.count(), 2);
+}
+
+void ListBoxTest::deleteDuringUpdateKeepsModelConsistent()
+{
+    TListBox list;
+    list.addItems({QStringLiteral("a"), QStringLiteral("b")});
+    list.beginUpdate();
+    list.addItem(QStringLiteral("c"));
+    list.deleteItem(0);
+    QCOMPARE(list.items(), QStringList({"b", "c"}));
+    QCOMPARE(list.model()->rowCount(), 2);
+    list.addItem(QStringLiteral("d"));
+    list.endUpdate();
+    QCOMPARE(list.model()->rowCount(), 3);
+    QCOMPARE(list.model()->index(2, 0).data().toString(), QStringLiteral("d"));
+}
+
+void ListBoxTest::extendedSelectionByMouse()
+{
+    ShownList shown(300, 200);
+    TListBox &list = shown.list;
+    list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (int i = 0; i < 6; ++i)
+        list.addItem(QStringLiteral("file%1.txt").arg(i));
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    auto click = [&list](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPoint centre = list.visualRect(list.model()->index(row, 0)).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, centre);
+    };
+    auto selected = [&list] {
+        QList<int> rows;
+        for (int i = 0; i < list.count(); ++i)
+            if (list.isSelected(i))
+                rows.append(i);
+        return rows;
+    };
+
+    click(1);
+    QCOMPARE(selected(), QList<int>({1}));
+    click(3, Qt::ShiftModifier);
+    QCOMPARE(selected(), QList<int>({1, 2, 3}));
+    click(2, Qt::ControlModifier);
+    QCOMPARE(selected(), QList<int>({1, 3}));
+    click(5, Qt::ControlModifier);
+    QCOMPARE(selected(), QList<int>({1, 3, 5}));
+    click(0);
+    QCOMPARE(selected(), QList<int>({0}));
+
+    list.setSelected(4, true);
+    QCOMPARE(selected(), QList<int>({0, 4}));
+    list.setSelected(0, false);
+    QCOMPARE(selected(), QList<int>({4}));
+}
+
+void ListBoxTest::setSelectedInSingleMode()
+{
+    TListBox list;
+    list.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    list.setSelected(0, true);
+    list.setSelected(2, true);
+    QVERIFY(!list.isSelected(0));
+    QVERIFY(list.isSelected(2));
+    QVERIFY(!list.isSelected(9));
+    list.setSelected(9, true); // out of range: nothing
+    QVERIFY(list.isSelected(2));
+}
+
+void ListBoxTest::manyLinesInUniformRows()
+{
+    ShownList shown(300, 200);
+    TListBox &list = shown.list;
+    QVERIFY(list.uniformItemSizes());
+    constexpr int lines = 100000;
+    list.beginUpdate();
+    for (int i = 0; i < lines; ++i)
+        list.addItem(QStringLiteral("C:\\Photos\\img_%1.jpg >> C:\\Photos\\IMG_%1.JPG").arg(i));
+    list.endUpdate();
+    QCOMPARE(list.count(), lines);
+    QCoreApplication::processEvents();
+    const QModelIndex last = list.model()->index(lines - 1, 0);
+    list.scrollTo(last);
+    const int rowHeight = list.visualRect(list.model()->index(lines - 2, 0)).height();
+    QVERIFY(rowHeight > 0);
+    QCOMPARE(list.visualRect(last).height(), rowHeight);
+    QCOMPARE(list.visualRect(last).top() - list.visualRect(list.model()->index(lines - 2, 0)).top(), rowHeight);
+    QCOMPARE(list.item(lines - 1), QStringLiteral("C:\\Photos\\img_99999.jpg >> C:\\Photos\\IMG_99999.JPG"));
+}
+
+QTEST_MAIN(ListBoxTest)
+#include "test_list_box.moc"

@@ -1,0 +1,174 @@
+// TOpenDialog: the seam that tests answer, and the real Qt file dialog it configures, driven
+// on real files.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "controls/t_open_dialog.h"
+
+class OpenDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { TOpenDialog::setAnswer({}); }
+
+    void seamAnswersInOrder();
+    void filesEmptyAtEachOpening();
+    void dialogSettings_data();
+    void dialogSettings();
+    void realDialogListsEveryFile();
+    void realDialogReturnsPickedFiles();
+};
+
+namespace {
+
+// Runs `act` on the modal dialog as soon as execute() has opened it.
+void whenDialogOpens(std::function<void(QDialog *)> act)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            poll->deleteLater();
+            poll->stop();
+            act(dialog);
+        }
+    });
+    poll->start(5);
+}
+
+const TOpenDialog::Options designed = TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist |
+                                      TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail;
+
+void makeFiles(const QTemporaryDir &dir, const QStringList &names)
+{
+    for (const QString &name : names) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
+} // namespace
+
+void OpenDialogTest::seamAnswersInOrder()
+{
+    TOpenDialog dialog;
+    dialog.setOptions(designed);
+    TOpenDialog::Options seen;
+    TOpenDialog::setAnswer([&seen](const TOpenDialog &asked) -> std::optional<QStringList> {
+        seen = asked.options();
+        return QStringList{"/d/c.txt", "/d/a.txt", "/d/b.txt"};
+    });
+    QVERIFY(dialog.execute(nullptr));
+    QCOMPARE(seen, designed);
+    QCOMPARE(dialog.files(), QStringList({"/d/c.txt", "/d/a.txt", "/d/b.txt"}));
+}
+
+void OpenDialogTest::filesEmptyAtEachOpening()
+{
+    TOpenDialog dialog;
+    QStringList filesWhenAsked = {"not asked"};
+    std::optional<QStringList> answer = QStringList{"/x/one"};
+    TOpenDialog::setAnswer([&](const TOpenDialog &asked) {
+        filesWhenAsked = asked.files();
+        return answer;
+    });
+    QVERIFY(dialog.execute(nullptr));
+    QCOMPARE(dialog.files(), QStringList({"/x/one"}));
+
+    answer = std::nullopt; // cancel
+    QVERIFY(!dialog.execute(nullptr));
+    QCOMPARE(filesWhenAsked, QStringList());
+    QCOMPARE(dialog.files(), QStringList());
+}
+
+void OpenDialogTest::dialogSettings_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("viewMode");
+    QTest::newRow("the window's options") << int(designed) << int(QFileDialog::ExistingFiles)
+                                          << int(QFileDialog::Detail);
+    QTest::newRow("one existing file, list view") << int(TOpenDialog::ofFileMustExist)
+                                                  << int(QFileDialog::ExistingFile) << int(QFileDialog::List);
+    QTest::newRow("no options") << 0 << int(QFileDialog::AnyFile) << int(QFileDialog::List);
+}
+
+void OpenDialogTest::dialogSettings()
+{
+    QFETCH(int, options);
+    QFETCH(int, fileMode);
+    QFETCH(int, viewMode);
+    TOpenDialog open;
+    open.setOptions(TOpenDialog::Options(options));
+    QFileDialog dialog;
+    open.prepare(dialog);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Open existing file"));
+    QCOMPARE(int(dialog.fileMode()), fileMode);
+    QCOMPARE(int(dialog.viewMode()), viewMode);
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog.nameFilters().size(), 1);
+    QVERIFY(dialog.nameFilters().first().startsWith(QStringLiteral("All File Types")));
+    QCOMPARE(dialog.isSizeGripEnabled(), bool(options & TOpenDialog::ofEnableSizing));
+}
+
+void OpenDialogTest::realDialogListsEveryFile()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    makeFiles(temp, {"README", "photo.JPG", ".hidden.txt", "two.dots.tar.gz"});
+    TOpenDialog open;
+    open.setOptions(designed);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    open.prepare(dialog);
+    // The filter's own patterns, as the dialog applies them to every name it lists.
+    const QStringList patterns = dialog.nameFilters().first().section('(', 1).chopped(1).split(' ');
+    const QStringList listed = QDir(temp.path()).entryList(patterns, QDir::Files);
+    for (const char *name : {"README", "photo.JPG", "two.dots.tar.gz"})
+        QVERIFY2(listed.contains(name), qPrintable(name));
+}
+
+void OpenDialogTest::realDialogReturnsPickedFiles()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    makeFiles(temp, {"a.txt", "b", "c.doc"});
+    TOpenDialog open;
+    open.setOptions(designed);
+
+    bool sawDialog = false;
+    // Picks two files in the dialog that execute() opens, then accepts it.
+    whenDialogOpens([&](QDialog *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        sawDialog = dialog != nullptr;
+        if (!dialog) {
+            modal->reject();
+            return;
+        }
+        sawDialog = dialog->windowTitle() == QStringLiteral("Open existing file");
+        dialog->setDirectory(temp.path());
+        dialog->selectFile(QStringLiteral("\"c.doc\" \"b\""));
+        modal->accept();
+    });
+    const bool accepted = open.execute(nullptr);
+    QVERIFY(sawDialog);
+    QVERIFY(accepted);
+    QStringList expected = {QDir::toNativeSeparators(temp.filePath("c.doc")),
+                            QDir::toNativeSeparators(temp.filePath("b"))};
+    QStringList got = open.files();
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(got, expected);
+
+    // Rejected: nothing chosen, and the old list is gone.
+    whenDialogOpens([](QDialog *dialog) { dialog->reject(); });
+    QVERIFY(!open.execute(nullptr));
+    QCOMPARE(open.files(), QStringList());
+}
+
+QTEST_MAIN(OpenDialogTest)
+#include "test_open_dialog.moc"

@@ -1,0 +1,272 @@
+// The art as the program loads it (from the compiled-in resources) and the platform files
+// built from it: the Windows icon group, the .rc and the manifest, the desktop entry.
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+class ResourcesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void glyphRenders16x16_data();
+    void glyphRenders16x16();
+    void disabledGlyphIsGrey_data();
+    void disabledGlyphIsGrey();
+    void applicationIconRenders();
+    void iconGroupHoldsSixImages();
+    void iconGroupMatchesArt();
+    void manifestAsDesigned();
+    void resourceScriptCompiles();
+    void desktopEntryNamesProgram();
+};
+
+namespace {
+
+const QString sourceDir = QStringLiteral(VASTREL_RESOURCES_DIR);
+
+QImage render(const QString &path, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(path);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+// How many pixels are opaque and roughly of the given colour.
+int countNear(const QImage &image, const QColor &colour, int tolerance)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 200 && std::abs(c.red() - colour.red()) <= tolerance &&
+                std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+int transparentCount(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y).alpha() == 0;
+    return n;
+}
+
+struct IconEntry {
+    int width, height, bitsPerPixel;
+    bool png;
+    QByteArray bytes;
+};
+
+QList<IconEntry> readIconDirectory(const QByteArray &data)
+{
+    auto u16 = [&data](int at) { return int(uchar(data[at])) | int(uchar(data[at + 1])) << 8; };
+    auto u32 = [&data, &u16](int at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    QList<IconEntry> entries;
+    if (data.size() < 6 || u16(0) != 0 || u16(2) != 1)
+        return entries;
+    for (int i = 0; i < u16(4); ++i) {
+        const int at = 6 + 16 * i;
+        IconEntry e;
+        e.width = uchar(data[at]) == 0 ? 256 : uchar(data[at]);
+        e.height = uchar(data[at + 1]) == 0 ? 256 : uchar(data[at + 1]);
+        e.bitsPerPixel = u16(at + 6);
+        e.bytes = data.mid(int(u32(at + 12)), int(u32(at + 8)));
+        e.png = e.bytes.startsWith("\x89PNG\r\n\x1a\n");
+        if (!e.png && e.bytes.size() >= 16) // a BMP header: its own bit count
+            e.bitsPerPixel = std::min(e.bitsPerPixel, int(uchar(e.bytes[14]) | uchar(e.bytes[15]) << 8));
+        entries.append(e);
+    }
+    return entries;
+}
+
+} // namespace
+
+void ResourcesTest::glyphRenders16x16_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QColor>("mark");   // a colour the description names
+    QTest::addColumn<QColor>("second"); // and another
+    QTest::newRow("add files: blue pages, gold badge") << ":/glyphs/add_files.svg" << QColor(240, 180, 20)
+                                                       << QColor(47, 111, 192);
+    QTest::newRow("delete files: pages crossed in red") << ":/glyphs/delete_files.svg" << QColor(224, 32, 32)
+                                                        << QColor(47, 111, 192);
+    QTest::newRow("information: white i on blue") << ":/glyphs/information.svg" << QColor(255, 255, 255)
+                                                  << QColor(50, 120, 210);
+}
+
+void ResourcesTest::glyphRenders16x16()
+{
+    QFETCH(QString, path);
+    QFETCH(QColor, mark);
+    QFETCH(QColor, second);
+    QVERIFY(QFile::exists(path));
+    QSvgRenderer renderer(path);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.defaultSize(), QSize(16, 16));
+
+    const QIcon icon(path);
+    const QImage image = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(16, 16));
+    QVERIFY(image.hasAlphaChannel());
+    QVERIFY(transparentCount(image) > 0);   // a shape, not a square
+    QVERIFY(transparentCount(image) < 200); // that fills its place
+    QVERIFY2(countNear(image, mark, 60) >= 3, qPrintable(path));
+    QVERIFY2(countNear(image, second, 60) >= 3, qPrintable(path));
+    QCOMPARE(countNear(image, QColor(224, 32, 32), 60) >= 3, path.contains("delete"));
+}
+
+void ResourcesTest::disabledGlyphIsGrey_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("add") << ":/glyphs/add_files.svg";
+    QTest::newRow("delete") << ":/glyphs/delete_files.svg";
+    QTest::newRow("information") << ":/glyphs/information.svg";
+}
+
+void ResourcesTest::disabledGlyphIsGrey()
+{
+    QFETCH(QString, path);
+    const QIcon icon(path);
+    const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled =
+        icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(disabled.size(), QSize(16, 16));
+    QVERIFY(disabled != normal);
+    int coloured = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const QColor c = disabled.pixelColor(x, y);
+            if (c.alpha() > 0 && std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 24)
+                ++coloured;
+        }
+    QCOMPARE(coloured, 0);
+}
+
+void ResourcesTest::applicationIconRenders()
+{
+    const QString path = QStringLiteral(":/icons/vastrel.svg");
+    QVERIFY(QSvgRenderer(path).isValid());
+    for (int size : {256, 48, 16}) {
+        const QImage image = QIcon(path).pixmap(QSize(size, size)).toImage();
+        QCOMPARE(image.size(), QSize(size, size));
+        QVERIFY(image.hasAlphaChannel());
+    }
+}
+
+void ResourcesTest::iconGroupHoldsSixImages()
+{
+    QFile file(sourceDir + "/vastrel.ico");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<IconEntry> entries = readIconDirectory(file.readAll());
+    QCOMPARE(entries.size(), 6);
+    const QList<int> sizes = {256, 128, 64, 48, 32, 16};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(entries[i].width, sizes[i]);
+        QCOMPARE(entries[i].height, sizes[i]);
+        QCOMPARE(entries[i].bitsPerPixel, 32);
+        QCOMPARE(entries[i].png, sizes[i] == 256);
+    }
+    const QImage big = QImage::fromData(entries[0].bytes, "PNG");
+    QCOMPARE(big.size(), QSize(256, 256));
+    QVERIFY(big.hasAlphaChannel());
+}
+
+void ResourcesTest::iconGroupMatchesArt()
+{
+    // Catches an .ico left stale after the SVG changed: each image is the SVG at its size.
+    if (!QImageReader::supportedImageFormats().contains("ico"))
+        QSKIP("Qt's ICO reader is not installed");
+    QImageReader reader(sourceDir + "/vastrel.ico");
+    QCOMPARE(reader.imageCount(), 6);
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        QVERIFY(reader.jumpToImage(i));
+        const QImage fromIco = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!fromIco.isNull());
+        const QImage fromSvg = render(sourceDir + "/icons/vastrel.svg", fromIco.width());
+        qint64 difference = 0;
+        for (int y = 0; y < fromIco.height(); ++y)
+            for (int x = 0; x < fromIco.width(); ++x) {
+                const QColor a = fromIco.pixelColor(x, y), b = fromSvg.pixelColor(x, y);
+                difference += std::abs(a.alpha() - b.alpha()) + std::abs(a.red() - b.red()) +
+                              std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            }
+        const double perPixel = double(difference) / (fromIco.width() * fromIco.height());
+        QVERIFY2(perPixel < 4.0, qPrintable(QString("image %1 differs by %2").arg(i).arg(perPixel)));
+    }
+}
+
+void ResourcesTest::manifestAsDesigned()
+{
+    QFile file(sourceDir + "/vastrel.manifest");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    bool commonControls = false, asInvoker = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("assemblyIdentity") &&
+            a.value("name") == QLatin1String("Microsoft.Windows.Common-Controls"))
+            commonControls = a.value("version") == QLatin1String("6.0.0.0") &&
+                             a.value("publicKeyToken") == QLatin1String("6595b64144ccf1df");
+        if (xml.name() == QLatin1String("requestedExecutionLevel"))
+            asInvoker = a.value("level") == QLatin1String("asInvoker") &&
+                        a.value("uiAccess") == QLatin1String("false");
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(commonControls);
+    QVERIFY(asInvoker);
+}
+
+void ResourcesTest::resourceScriptCompiles()
+{
+    const QString windres = QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-windres"));
+    if (windres.isEmpty())
+        QSKIP("no mingw-w64 windres here");
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    QProcess process;
+    process.setWorkingDirectory(sourceDir);
+    process.start(windres, {"-i", "vastrel.rc", "-O", "res", "-o", out.filePath("vastrel.res")});
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+    // A .res is a run of resource headers: find MAINICON's group and manifest id 1.
+    QFile res(out.filePath("vastrel.res"));
+    QVERIFY(res.open(QIODevice::ReadOnly));
+    const QByteArray data = res.readAll();
+    const QByteArray mainIcon = QByteArray("M\0A\0I\0N\0I\0C\0O\0N\0", 16);
+    QVERIFY(data.contains(mainIcon));
+    // type 24 (manifest) with name id 1, as ordinals: 0xFFFF 24, 0xFFFF 1.
+    QVERIFY(data.contains(QByteArray("\xff\xff\x18\x00\xff\xff\x01\x00", 8)));
+    QVERIFY(data.contains("Microsoft.Windows.Common-Controls"));
+}
+
+void ResourcesTest::desktopEntryNamesProgram()
+{
+    QFile file(sourceDir + "/vastrel.desktop");
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
+    for (const char *line : {"Type=Application", "Name=Vastrel", "Exec=vastrel", "Icon=vastrel"})
+        QVERIFY2(lines.contains(line), qPrintable(line));
+}
+
+QTEST_MAIN(ResourcesTest)
+#include "test_resources.moc"

@@ -1,0 +1,409 @@
+// TXiPanel and TXiButton as the user sees them: pixels of real widgets grabbed offscreen.
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "controls/t_xi_button.h"
+#include "controls/t_xi_panel.h"
+
+Q_DECLARE_METATYPE(ColorScheme)
+Q_DECLARE_METATYPE(BevelCut)
+Q_DECLARE_METATYPE(BorderStyle)
+
+namespace {
+
+QImage shot(QWidget &widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+QColor at(const QImage &image, int x, int y) { return QColor(image.pixel(x, y)); }
+
+} // namespace
+
+class XiControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void gradientRunsTopToBottom_data();
+    void gradientRunsTopToBottom();
+    void horizontalFillRunsLeftToRight();
+    void roseBevelEdges_data();
+    void roseBevelEdges();
+    void contentsMarginsFollowFrame_data();
+    void contentsMarginsFollowFrame();
+    void alignClientFillsAndFollows();
+    void alignClientFollowsNewParent();
+
+    void buttonFaceByState_data();
+    void buttonFaceByState();
+    void disabledCaptionIsGrey();
+    void focusRectangleInSchemeColour();
+    void keysClick_data();
+    void keysClick();
+    void buttonIsTabStop();
+};
+
+void XiControlsTest::gradientRunsTopToBottom_data()
+{
+    QTest::addColumn<ColorScheme>("scheme");
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("second");
+    QTest::addColumn<QColor>("top");
+    QTest::addColumn<QColor>("bottom");
+    const QColor white(255, 255, 255);
+    QTest::newRow("sky, window size then taller") << ColorScheme::csSky << QSize(505, 361) << QSize(505, 700)
+                                                  << white << QColor(193, 224, 255);
+    QTest::newRow("sky, shrunk to 3 rows") << ColorScheme::csSky << QSize(200, 100) << QSize(200, 3) << white
+                                           << QColor(193, 224, 255);
+    QTest::newRow("rose") << ColorScheme::csRose << QSize(252, 25) << QSize(400, 80) << white
+                          << QColor(255, 204, 204);
+    QTest::newRow("neo grass") << ColorScheme::csNeoGrass << QSize(50, 40) << QSize(60, 361)
+                               << QColor(232, 249, 221) << QColor(142, 223, 94);
+}
+
+void XiControlsTest::gradientRunsTopToBottom()
+{
+    QFETCH(ColorScheme, scheme);
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+    QFETCH(QColor, top);
+    QFETCH(QColor, bottom);
+
+    TXiPanel panel;
+    panel.setColorScheme(scheme);
+    panel.setBevelOuter(BevelCut::bvNone);
+    for (const QSize &size : {first, second}) {
+        panel.resize(size);
+        const QImage image = shot(panel);
+        QCOMPARE(image.size(), size);
+        for (int x : {0, size.width() / 2, size.width() - 1}) {
+            QCOMPARE(at(image, x, 0), top);
+            QCOMPARE(at(image, x, size.height() - 1), bottom);
+        }
+        // Every row lies between the two ends and no row goes back.
+        int previous = at(image, 0, 0).green();
+        for (int y = 1; y < size.height(); ++y) {
+            const int green = at(image, 0, y).green();
+            QVERIFY2(top.green() >= bottom.green() ? green <= previous : green >= previous,
+                     qPrintable(QString("row %1").arg(y)));
+            QCOMPARE(at(image, size.width() - 1, y), at(image, 0, y));
+            previous = green;
+        }
+    }
+}
+
+void XiControlsTest::horizontalFillRunsLeftToRight()
+{
+    TXiPanel panel;
+    panel.setBevelOuter(BevelCut::bvNone);
+    panel.setFillDirection(FillDirection::fdHorizontal);
+    panel.resize(120, 30);
+    const QImage image = shot(panel);
+    for (int y : {0, 15, 29}) {
+        QCOMPARE(at(image, 0, y), QColor(255, 255, 255));
+        QCOMPARE(at(image, 119, y), QColor(193, 224, 255));
+    }
+}
+
+void XiControlsTest::roseBevelEdges_data()
+{
+    QTest::addColumn<BevelCut>("cut");
+    QTest::addColumn<QColor>("topLeft");
+    QTest::addColumn<QColor>("bottomRight");
+    const QColor orange(204, 81, 6), darkRed(157, 0, 0);
+    QTest::newRow("raised (the notice's default)") << BevelCut::bvRaised << orange << darkRed;
+    QTest::newRow("lowered") << BevelCut::bvLowered << darkRed << orange;
+}
+
+void XiControlsTest::roseBevelEdges()
+{
+    QFETCH(BevelCut, cut);
+    QFETCH(QColor, topLeft);
+    QFETCH(QColor, bottomRight);
+
+    TXiPanel panel;
+    panel.setColorScheme(ColorScheme::csRose);
+    panel.setBevelOuter(cut);
+    panel.resize(252, 25);
+    const QImage image = shot(panel);
+    for (int x = 0; x < 251; ++x) {
+        QCOMPARE(at(image, x, 0), topLeft);
+        QCOMPARE(at(image, x + 1, 24), bottomRight);
+    }
+    for (int y = 0; y < 24; ++y) {
+        QCOMPARE(at(image, 0, y), topLeft);
+        QCOMPARE(at(image, 251, y + 1), bottomRight);
+    }
+    // Inside the frame the gradient still starts and ends exactly.
+    QCOMPARE(at(image, 126, 1), QColor(255, 255, 255));
+    QCOMPARE(at(image, 126, 23), QColor(255, 204, 204));
+}
+
+void XiControlsTest::contentsMarginsFollowFrame_data()
+{
+    QTest::addColumn<BevelCut>("outer");
+    QTest::addColumn<BevelCut>("inner");
+    QTest::addColumn<int>("bevelWidth");
+    QTest::addColumn<BorderStyle>("border");
+    QTest::addColumn<int>("margin");
+    QTest::newRow("default: raised outer, 1 pixel") << BevelCut::bvRaised << BevelCut::bvNone << 1
+                                                    << BorderStyle::bsNone << 1;
+    QTest::newRow("no frame (the background panel)") << BevelCut::bvNone << BevelCut::bvNone << 1
+                                                     << BorderStyle::bsNone << 0;
+    QTest::newRow("two bevels of 2 and a border") << BevelCut::bvRaised << BevelCut::bvLowered << 2
+                                                  << BorderStyle::bsSingle << 5;
+    QTest::newRow("border only") << BevelCut::bvNone << BevelCut::bvNone << 3 << BorderStyle::bsSingle << 1;
+    QTest::newRow("inner bevel only, 3 wide") << BevelCut::bvNone << BevelCut::bvRaised << 3
+                                              << BorderStyle::bsNone << 3;
+}
+
+void XiControlsTest::contentsMarginsFollowFrame()
+{
+    QFETCH(BevelCut, outer);
+    QFETCH(BevelCut, inner);
+    QFETCH(int, bevelWidth);
+    QFETCH(BorderStyle, border);
+    QFETCH(int, margin);
+
+    TXiPanel panel;
+    panel.setBevelOuter(outer);
+    panel.setBevelInner(inner);
+    panel.setBevelWidth(bevelWidth);
+    panel.setBorderStyle(border);
+    QCOMPARE(panel.contentsMargins(), QMargins(margin, margin, margin, margin));
+    panel.resize(60, 40);
+    QCOMPARE(panel.contentsRect(), QRect(margin, margin, 60 - 2 * margin, 40 - 2 * margin));
+}
+
+void XiControlsTest::alignClientFillsAndFollows()
+{
+    QWidget window;
+    window.resize(505, 361);
+    auto *background = new TXiPanel(&window);
+    background->setBevelOuter(BevelCut::bvNone);
+    alignClient(background);
+    auto *notice = new TXiPanel(background);
+    notice->setColorScheme(ColorScheme::csRose);
+    notice->setGeometry(126, 331, 252, 25);
+    auto *label = new QLabel(QStringLiteral("A new version is available"), notice);
+    alignClient(label);
+    alignClient(label); // a second call changes nothing
+    window.show();
+
+    QCOMPARE(background->geometry(), QRect(0, 0, 505, 361));
+    QCOMPARE(label->geometry(), QRect(1, 1, 250, 23));
+
+    window.resize(800, 600);
+    QCOMPARE(background->geometry(), QRect(0, 0, 800, 600));
+    notice->resize(300, 30);
+    QCOMPARE(label->geometry(), QRect(1, 1, 298, 28));
+    notice->setBevelWidth(3);
+    QCOMPARE(label->geometry(), QRect(3, 3, 294, 24));
+    window.resize(10, 5);
+    QCOMPARE(background->geometry(), QRect(0, 0, 10, 5));
+}
+
+void XiControlsTest::alignClientFollowsNewParent()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *first = new TXiPanel(&window);
+    first->setGeometry(0, 0, 100, 50);
+    auto *second = new TXiPanel(&window);
+    second->setBevelOuter(BevelCut::bvNone);
+    second->setGeometry(0, 100, 300, 20);
+    window.show();
+    auto *label = new QLabel(first);
+    alignClient(label);
+    QCOMPARE(label->geometry(), QRect(1, 1, 98, 48));
+    label->setParent(second);
+    QCOMPARE(label->geometry(), QRect(0, 0, 300, 20));
+    first->resize(200, 200); // the old parent no longer moves it
+    QCOMPARE(label->geometry(), QRect(0, 0, 300, 20));
+    second->resize(40, 40);
+    QCOMPARE(label->geometry(), QRect(0, 0, 40, 40));
+}
+
+enum class ButtonState { Normal, Hover, Down, Disabled };
+Q_DECLARE_METATYPE(ButtonState)
+
+void XiControlsTest::buttonFaceByState_data()
+{
+    QTest::addColumn<ColorScheme>("scheme");
+    QTest::addColumn<ButtonState>("state");
+    QTest::addColumn<QColor>("top");
+    QTest::addColumn<QColor>("bottom");
+    QTest::addColumn<QColor>("border");
+    const ButtonColors grass = buttonColors(ColorScheme::csNeoGrass);
+    const ButtonColors sky = buttonColors(ColorScheme::csNeoSky);
+    const ButtonColors grey = disabledButtonColors();
+    const QColor grassBorder(55, 111, 21), skyBorder(0, 89, 179);
+    QTest::newRow("grass normal") << ColorScheme::csNeoGrass << ButtonState::Normal << QColor(232, 249, 221)
+                                  << QColor(142, 223, 94) << grassBorder;
+    QTest::newRow("grass hover") << ColorScheme::csNeoGrass << ButtonState::Hover << grass.hoverTop
+                                 << grass.hoverBottom << grassBorder;
+    QTest::newRow("grass down") << ColorScheme::csNeoGrass << ButtonState::Down << grass.downTop
+                                << grass.downBottom << grassBorder;
+    QTest::newRow("grass disabled") << ColorScheme::csNeoGrass << ButtonState::Disabled << grey.top << grey.bottom
+                                    << grey.border;
+    QTest::newRow("neo sky normal") << ColorScheme::csNeoSky << ButtonState::Normal << sky.top << sky.bottom
+                                    << skyBorder;
+    QTest::newRow("neo sky hover") << ColorScheme::csNeoSky << ButtonState::Hover << sky.hoverTop
+                                   << sky.hoverBottom << skyBorder;
+    QTest::newRow("neo sky down") << ColorScheme::csNeoSky << ButtonState::Down << sky.downTop << sky.downBottom
+                                  << skyBorder;
+    QTest::newRow("neo sky disabled") << ColorScheme::csNeoSky << ButtonState::Disabled << grey.top
+                                      << grey.bottom << grey.border;
+}
+
+void XiControlsTest::buttonFaceByState()
+{
+    QFETCH(ColorScheme, scheme);
+    QFETCH(ButtonState, state);
+    QFETCH(QColor, top);
+    QFETCH(QColor, bottom);
+    QFETCH(QColor, border);
+
+    TXiButton button;
+    button.setText(QStringLiteral("Go"));
+    button.setColorScheme(scheme);
+    button.resize(75, 25);
+    switch (state) {
+    case ButtonState::Normal:
+        break;
+    case ButtonState::Hover: {
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QApplication::sendEvent(&button, &enter);
+        QVERIFY(button.isHovered());
+        break;
+    }
+    case ButtonState::Down:
+        button.setDown(true);
+        break;
+    case ButtonState::Disabled:
+        button.setEnabled(false);
+        break;
+    }
+    const QImage image = shot(button);
+    // Column 5 is clear of the caption and the focus rectangle.
+    QCOMPARE(at(image, 5, 1), top);
+    QCOMPARE(at(image, 5, 23), bottom);
+    for (const QPoint &p : {QPoint(0, 12), QPoint(74, 12), QPoint(37, 0), QPoint(37, 24)})
+        QCOMPARE(at(image, p.x(), p.y()), border);
+
+    // Hover deepens the normal face; pressing runs from stronger to lighter.
+    const ButtonColors normal = buttonColors(scheme);
+    if (state == ButtonState::Hover) {
+        QVERIFY(top.lightness() < normal.top.lightness());
+        QVERIFY(bottom.lightness() < normal.bottom.lightness());
+    } else if (state == ButtonState::Down) {
+        QVERIFY(top.lightness() < bottom.lightness());
+        QVERIFY(top.lightness() < normal.bottom.lightness());
+    }
+
+    if (state == ButtonState::Hover) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&button, &leave);
+        QCOMPARE(at(shot(button), 5, 1), normal.top);
+    }
+}
+
+void XiControlsTest::disabledCaptionIsGrey()
+{
+    TXiButton button;
+    button.setText(QStringLiteral("Go"));
+    button.resize(75, 25);
+    auto darkest = [&button] {
+        const QImage image = shot(button);
+        QColor best(255, 255, 255);
+        for (int y = 4; y < 21; ++y)
+            for (int x = 20; x < 55; ++x)
+                if (at(image, x, y).lightness() < best.lightness())
+                    best = at(image, x, y);
+        return best;
+    };
+    QVERIFY(darkest().lightness() < 60); // black caption
+    button.setEnabled(false);
+    const QColor grey = darkest();
+    QVERIFY2(grey.lightness() > 100 && grey.lightness() < 200, qPrintable(grey.name()));
+    QVERIFY(std::abs(grey.red() - grey.green()) < 8 && std::abs(grey.green() - grey.blue()) < 8);
+}
+
+void XiControlsTest::focusRectangleInSchemeColour()
+{
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(0, 0, 80, 21);
+    auto *button = new TXiButton(&window);
+    button->setText(QStringLiteral("Go"));
+    button->setGeometry(100, 0, 75, 25);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    const QRect focus = button->focusRect();
+    const QPoint onFrame(focus.left() + 2, focus.top());
+    QVERIFY(at(shot(*button), onFrame.x(), onFrame.y()) != QColor(92, 185, 36));
+
+    button->setFocus();
+    QVERIFY(button->hasFocus());
+    const QImage image = shot(*button);
+    const QColor green(92, 185, 36);
+    QCOMPARE(at(image, onFrame.x(), onFrame.y()), green);
+    QCOMPARE(at(image, focus.left(), focus.center().y()), green);
+    QCOMPARE(at(image, focus.right(), focus.center().y()), green);
+    QCOMPARE(at(image, focus.left() + 2, focus.bottom()), green);
+    // Just outside it the face shows.
+    QVERIFY(at(image, focus.left() - 1, focus.center().y()) != green);
+}
+
+void XiControlsTest::keysClick_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("clicksOnPress");
+    QTest::addColumn<int>("clicksAfterRelease");
+    QTest::newRow("Return clicks at once") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1 << 1;
+    QTest::newRow("keypad Enter clicks at once") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 1;
+    QTest::newRow("Space clicks on release") << int(Qt::Key_Space) << int(Qt::NoModifier) << 0 << 1;
+    QTest::newRow("a letter does nothing") << int(Qt::Key_G) << int(Qt::NoModifier) << 0 << 0;
+}
+
+void XiControlsTest::keysClick()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, clicksOnPress);
+    QFETCH(int, clicksAfterRelease);
+
+    TXiButton button;
+    button.setText(QStringLiteral("Go"));
+    QSignalSpy clicks(&button, &QAbstractButton::clicked);
+    QTest::keyPress(&button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(clicks.count(), clicksOnPress);
+    if (key == Qt::Key_Space)
+        QVERIFY(button.isDown()); // looks pressed while Space is held
+    QTest::keyRelease(&button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(clicks.count(), clicksAfterRelease);
+    QVERIFY(!button.isDown());
+}
+
+void XiControlsTest::buttonIsTabStop()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new QLineEdit;
+    auto *button = new TXiButton;
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(button->hasFocus());
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicks.count(), 1);
+}
+
+QTEST_MAIN(XiControlsTest)
+#include "test_xi_controls.moc"
