@@ -28,10 +28,10 @@ QString TOpenDialog::title() const { return QStringLiteral("Open existing file")
 QString TOpenDialog::filter() const
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("All File Types (*.*)");
+    return QStringLiteral("All File Types(*.*)");
 #else
     // "*.*" would hide every name without a dot here.
-    return QStringLiteral("All File Types (*)");
+    return QStringLiteral("All File Types(*)");
 #endif
 }
 
