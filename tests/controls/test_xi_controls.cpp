@@ -264,21 +264,27 @@ void XiControlsTest::buttonFaceByState()
     QFETCH(QColor, bottom);
     QFETCH(QColor, border);
 
-    TXiButton button;
+    QWidget window;
+    window.resize(200, 100);
+    auto *other = new QWidget(&window);
+    other->setGeometry(0, 50, 200, 50);
+    TXiButton &button = *new TXiButton(&window);
     button.setText(QStringLiteral("Go"));
     button.setColorScheme(scheme);
-    button.resize(75, 25);
+    button.setGeometry(10, 10, 75, 25);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseMove(other);
     switch (state) {
     case ButtonState::Normal:
         break;
-    case ButtonState::Hover: {
-        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
-        QApplication::sendEvent(&button, &enter);
-        QVERIFY(button.isHovered());
+    case ButtonState::Hover:
+        QTest::mouseMove(&button, QPoint(20, 12));
+        QTRY_VERIFY(button.isHovered());
         break;
-    }
     case ButtonState::Down:
-        button.setDown(true);
+        QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+        QVERIFY(button.isDown());
         break;
     case ButtonState::Disabled:
         button.setEnabled(false);
@@ -302,9 +308,14 @@ void XiControlsTest::buttonFaceByState()
     }
 
     if (state == ButtonState::Hover) {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(&button, &leave);
+        QTest::mouseMove(other);
+        QTRY_VERIFY(!button.isHovered());
         QCOMPARE(at(shot(button), 5, 1), normal.top);
+    } else if (state == ButtonState::Down) {
+        QSignalSpy clicks(&button, &QAbstractButton::clicked);
+        QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+        QCOMPARE(clicks.count(), 1);
+        QVERIFY(at(shot(button), 5, 1) != top);
     }
 }
 
