@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <future>
+#include <optional>
 #include <string>
 
 #include "http_test_server.h"
@@ -117,6 +120,11 @@ void PrintTo(const AnswerCase &c, std::ostream *out)
 
 enum class Delivery { Whole, ByteByByte };
 
+void PrintTo(Delivery delivery, std::ostream *out)
+{
+    *out << (delivery == Delivery::Whole ? "whole" : "byte by byte");
+}
+
 class AnswerTable : public testing::TestWithParam<std::tuple<AnswerCase, Delivery>> {};
 
 TEST_P(AnswerTable, GivesTheTextAndSendsExactlyTheRequest)
@@ -203,6 +211,19 @@ TEST(HttpConnection, DocumentHoldsTheBodyAsSentAndTheStatusIsKept)
     EXPECT_EQ(http.resultCode, 404);
 }
 
+// Runs the download on a thread of its own. A limit that is not kept shows up as nullopt after a
+// generous guard (then release() ends the server's side), not as a pass at the end of a longer limit.
+std::optional<std::string> downloadGuarded(const std::string &url, DownloadLimits limits, const std::function<void()> &release)
+{
+    auto pending = std::async(std::launch::async, [=] { return DownloadText(url, limits); });
+    if (pending.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        release();
+        pending.wait();
+        return std::nullopt;
+    }
+    return pending.get();
+}
+
 // Waits, shortened: each wait for data and the bound on the whole exchange.
 struct WaitCase {
     const char *name;
@@ -210,6 +231,11 @@ struct WaitCase {
     DownloadLimits limits;
     std::string text;
 };
+
+void PrintTo(const WaitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 Answer trickle(const std::string &bytes, int pauseMs)
 {
@@ -224,11 +250,7 @@ Answer keptOpen(Answer answer)
 
 const std::string trickled = "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n";
 const std::string longTrickle = "HTTP/1.0 200 OK\r\n" + std::string(400, 'X') + ": y\r\n\r\n123\n";
-
-void PrintTo(const WaitCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+constexpr int never = 600000; // a total the tests never reach: only the wait for data can end them
 
 class WaitTable : public testing::TestWithParam<WaitCase> {};
 
@@ -236,33 +258,37 @@ TEST_P(WaitTable, EndsAsExpected)
 {
     const WaitCase &c = GetParam();
     HttpTestServer server(c.answer);
-    EXPECT_EQ(DownloadText(server.url("/vastrelgui.txt"), c.limits), c.text);
+    EXPECT_EQ(downloadGuarded(server.url("/vastrelgui.txt"), c.limits, [&] { server.stop(); }), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, WaitTable,
                          testing::Values(
-                             WaitCase{"SilentServer", Answer::silent(), {200, 20000}, ""},
-                             WaitCase{"StallInStatusLine", keptOpen(Answer::whole("HTTP/1.0 200")), {200, 20000}, ""},
-                             WaitCase{"StallInHeaders", keptOpen(Answer::whole("HTTP/1.0 200 OK\r\n")), {200, 20000}, ""},
+                             WaitCase{"SilentServer", Answer::silent(), {200, never}, ""},
+                             WaitCase{"StallInStatusLine", keptOpen(Answer::whole("HTTP/1.0 200")), {200, never}, ""},
+                             WaitCase{"StallInHeaders", keptOpen(Answer::whole("HTTP/1.0 200 OK\r\n")), {200, never}, ""},
                              WaitCase{"StallInContentLengthBody",
-                                      keptOpen(Answer::whole("HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\n123\n")), {200, 20000}, ""},
+                                      keptOpen(Answer::whole("HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\n123\n")), {200, never}, ""},
                              WaitCase{"CloseDelimitedBodyNeverClosed", keptOpen(Answer::whole("HTTP/1.0 200 OK\r\n\r\n123\n")),
-                                      {200, 20000}, ""},
-                             WaitCase{"BareTextNeverClosed", keptOpen(Answer::whole("123\n")), {200, 20000}, ""},
+                                      {200, never}, ""},
+                             WaitCase{"BareTextNeverClosed", keptOpen(Answer::whole("123\n")), {200, never}, ""},
                              WaitCase{"StallInChunkedBody",
                                       keptOpen(Answer::whole("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n")),
-                                      {200, 20000}, ""},
+                                      {200, never}, ""},
+                             WaitCase{"TrickleSlowerThanEachWait", trickle(trickled, 300), {100, never}, ""},
+                             WaitCase{"TrickleWithinBothLimits", trickle(trickled, 20), {2000, 20000}, "123\r\n"},
                              // Each wait is short, so only the bound on the whole exchange stops it.
-                             WaitCase{"TrickleStoppedByTheTotalBound", trickle(longTrickle, 20), {2000, 300}, ""},
-                             WaitCase{"TrickleWithinBothLimits", trickle(trickled, 20), {2000, 20000}, "123\r\n"}),
+                             WaitCase{"TrickleStoppedByTheTotalBound", trickle(longTrickle, 20), {2000, 300}, ""}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HttpConnection, HostThatNeverAnswersIsBoundedByTheTotal)
 {
-    UnansweredPort port;
-    if (!port.ready())
+    std::optional<UnansweredPort> port(std::in_place);
+    if (!port->ready())
         GTEST_SKIP() << "this system answers connections to a full listen queue";
-    EXPECT_EQ(DownloadText("http://127.0.0.1:" + std::to_string(port.port()) + "/vastrelgui.txt", {60000, 300}), "");
+    // Without the bound the attempt lasts as long as the system keeps retrying (minutes).
+    EXPECT_EQ(downloadGuarded("http://127.0.0.1:" + std::to_string(port->port()) + "/vastrelgui.txt", {never, 300},
+                              [&] { port.reset(); }),
+              "");
 }
 
 // A hostile or broken server cannot exhaust memory.
