@@ -101,9 +101,9 @@ void Application::creationFailed(std::exception_ptr error)
 
 int Application::run()
 {
-    if (!startFailed_ && !terminated_) {
-        if (mainForm_)
-            mainForm_->show();
+    // Without a main window nothing could ever end the loop.
+    if (!startFailed_ && !terminated_ && mainForm_) {
+        mainForm_->show();
         QApplication::exec();
     }
     const int exitCode = startFailed_ ? 1 : 0;

@@ -1,6 +1,8 @@
 #pragma once
 // Layout descriptions of the windows, registered by resource name before the windows are made.
-// Names are looked up without regard to case, as Windows resource names are.
+// Names are looked up without regard to case, as Windows resource names are. Each window's unit
+// registers its own layout at program initialisation: the main window as "TFRMMAIN", the About
+// dialog as "TfrmAbout".
 
 #include <QString>
 #include <functional>

@@ -2,6 +2,7 @@
 // temporary directory, the open-file dialog and the error box answered through their seams.
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -21,6 +22,8 @@
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
 #include "forms/t_frm_main.h"
+#include "http_test_server.h"
+#include "product.h"
 
 namespace {
 
@@ -56,6 +59,15 @@ QStringList sorted(QStringList list)
 
 } // namespace
 
+// Stands in for the system's URL handler.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 
@@ -79,6 +91,9 @@ private slots:
     void goWithoutADirectoryEmptiesTheLog();
     void errorInAHandlerCarriesOnAfterOk();
     void windowPixels();
+    void updateCheck_data();
+    void updateCheck();
+    void noticeClickOpensTheMakerAddress();
     void destroyReleasesTheRunTimeControls();
     void closingTheMainWindowEndsRun();
 
@@ -536,6 +551,47 @@ void TestMainWindow::windowPixels()
     // The notice is hidden: the middle of the bottom row shows the sky, not rose.
     const QColor notice = image.pixelColor(252, 343);
     QVERIFY2(notice.blue() > notice.red(), qPrintable(notice.name()));
+}
+
+void TestMainWindow::updateCheck_data()
+{
+    QTest::addColumn<bool>("serve");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("newer build") << true << "HTTP/1.0 200 OK\r\n\r\n20120906\r\n" << true;
+    QTest::newRow("same build") << true << "HTTP/1.0 200 OK\r\n\r\n20120905" << false;
+    QTest::newRow("404 page") << true << "HTTP/1.0 404 Not Found\r\n\r\n<html>404</html>" << false;
+    QTest::newRow("unreachable") << false << "" << false;
+}
+
+void TestMainWindow::updateCheck()
+{
+    QFETCH(bool, serve);
+    QFETCH(QString, answer);
+    QFETCH(bool, shown);
+    vastrel::test::HttpTestServer server(vastrel::test::Answer::whole(answer.toStdString()));
+    if (serve)
+        frmMain->setVersionFileUrl(server.url("/vastrelgui.txt"));
+    frmMain->setDownloadLimits({5000, 5000});
+    QVERIFY(frmMain->updatesTimer->isActive());
+    frmMain->updatesTimer->setInterval(1); // instead of six seconds
+    QTRY_VERIFY(!frmMain->updatesTimer->isActive());
+    QCOMPARE(control(QStringLiteral("panelUpdate"))->isVisible(), shown);
+    QCOMPARE(server.connectionCount(), serve ? 1 : 0);
+}
+
+void TestMainWindow::noticeClickOpensTheMakerAddress()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    control(QStringLiteral("panelUpdate"))->show();
+    QTest::mouseClick(frmMain->labelUpdate, Qt::LeftButton);
+    QTest::mouseClick(frmMain->labelUpdate, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    const QUrl maker(QString::fromUtf8(vastrel::MakerUrl.data(),
+                                       static_cast<qsizetype>(vastrel::MakerUrl.size())));
+    QCOMPARE(catcher.opened, (QList<QUrl>{maker, maker}));
+    QVERIFY(control(QStringLiteral("panelUpdate"))->isVisible());
 }
 
 void TestMainWindow::destroyReleasesTheRunTimeControls()

@@ -1,10 +1,14 @@
 // The real program in a real window: started on the Xvfb display that ./dev test provides, found
-// with xdotool, photographed with ImageMagick's import, closed like a window manager would close
-// it (WM_DELETE_WINDOW), and expected to end with exit code 0.
+// with xdotool, photographed with ImageMagick's import, driven to rename a real file, closed like
+// a window manager would close it (WM_DELETE_WINDOW), and expected to end with exit code 0.
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -71,6 +75,10 @@ void TestProgramWindow::opensPaintsAndCloses()
         QSKIP("VASTREL_XVFB_DISPLAY is not set: no X server for the real window "
               "(./dev test starts Xvfb and sets it)");
 
+    for (const char *tool : {"xdotool", "import"})
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is missing (./dev test installs it)").arg(tool)));
+
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
@@ -130,6 +138,24 @@ void TestProgramWindow::opensPaintsAndCloses()
     QVERIFY2(go.green() > go.red() + 40 && go.green() > go.blue() + 40, qPrintable(go.name()));
     const QColor notice = screen.pixelColor(origin + QPoint(252, 343));
     QVERIFY2(notice.blue() > notice.red(), qPrintable(notice.name()));
+
+    // It renames for real: type a folder into the directory field, press Go.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    {
+        QFile file(folder.path() + QStringLiteral("/Holiday PHOTO.JPG"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto clickAt = [&](QPoint point) {
+        run(QStringLiteral("xdotool"),
+            {"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"},
+            display);
+    };
+    clickAt(origin + QPoint(200, 50)); // textDir
+    run(QStringLiteral("xdotool"), {"type", "--delay", "5", folder.path()}, display);
+    clickAt(origin + QPoint(459, 343)); // btnGo
+    const QStringList renamed{QStringLiteral("holiday photo.jpg")};
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files), renamed, 15000);
 
     // Closed like a window manager closes it: the program ends, with exit code 0.
     QVERIFY(sendDeleteWindow(display, id.toULong()));
