@@ -18,6 +18,7 @@ private slots:
     void beginEndUpdateBatchesAppends();
     void deleteDuringUpdateKeepsModelConsistent();
     void extendedSelectionByMouse();
+    void singleSelectionByMouse();
     void setSelectedInSingleMode();
     void manyLinesInUniformRows();
 };
@@ -211,6 +212,28 @@ void ListBoxTest::extendedSelectionByMouse()
     QCOMPARE(selected(), QList<int>({0, 4}));
     list.setSelected(0, false);
     QCOMPARE(selected(), QList<int>({4}));
+}
+
+void ListBoxTest::singleSelectionByMouse()
+{
+    // The log: one entry at a time, whatever the modifiers.
+    ShownList shown(300, 200);
+    TListBox &list = shown.list;
+    for (int i = 0; i < 4; ++i)
+        list.addItem(QString::number(i));
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    auto click = [&list](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers,
+                          list.visualRect(list.model()->index(row, 0)).center());
+    };
+    click(0, Qt::NoModifier);
+    click(2, Qt::ShiftModifier);
+    QVERIFY(!list.isSelected(0));
+    QVERIFY(!list.isSelected(1));
+    QVERIFY(list.isSelected(2));
+    click(3, Qt::ControlModifier);
+    QVERIFY(!list.isSelected(2));
+    QVERIFY(list.isSelected(3));
 }
 
 void ListBoxTest::setSelectedInSingleMode()
