@@ -59,7 +59,6 @@ TDirectoryEdit::TDirectoryEdit(QWidget *parent) : QLineEdit(parent), button_(new
     button_->setIcon(folderGlyph());
     button_->setIconSize(QSize(16, 16));
     button_->setFocusPolicy(Qt::NoFocus);
-    button_->setCursor(Qt::ArrowCursor);
     // The parent may delete the button before this edit (children go in creation order).
     connect(button_, &QObject::destroyed, this, [this] { button_ = nullptr; });
     connect(button_, &QToolButton::clicked, this, [this] { browse(); });

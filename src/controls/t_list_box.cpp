@@ -61,7 +61,7 @@ public:
 
     void remove(int index)
     {
-        flush();
+        flush(); // rows the view has not been told of yet cannot be removed from it
         beginRemoveRows(QModelIndex(), index, index);
         lines_.erase(lines_.begin() + index);
         shown_ = count();

@@ -19,7 +19,9 @@ void TXiButton::setColorScheme(ColorScheme scheme)
 
 ColorScheme TXiButton::colorScheme() const { return scheme_; }
 
-bool TXiButton::isHovered() const { return hovered_; }
+// Qt's own under-mouse mark as well: a Leave that came while the button was disabled or hidden
+// may never reach it.
+bool TXiButton::isHovered() const { return hovered_ && underMouse(); }
 
 QSize TXiButton::sizeHint() const
 {
@@ -43,7 +45,7 @@ void TXiButton::paintEvent(QPaintEvent *)
     if (enabled && isDown()) {
         top = colors.downTop;
         bottom = colors.downBottom;
-    } else if (enabled && hovered_) {
+    } else if (enabled && isHovered()) {
         top = colors.hoverTop;
         bottom = colors.hoverBottom;
     }

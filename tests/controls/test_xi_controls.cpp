@@ -36,6 +36,7 @@ private slots:
 
     void buttonFaceByState_data();
     void buttonFaceByState();
+    void hoverEndsWhileDisabled();
     void disabledCaptionIsGrey();
     void focusRectangleInSchemeColour();
     void keysClick_data();
@@ -317,6 +318,25 @@ void XiControlsTest::buttonFaceByState()
         QCOMPARE(clicks.count(), 1);
         QVERIFY(at(shot(button), 5, 1) != top);
     }
+}
+
+void XiControlsTest::hoverEndsWhileDisabled()
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto *other = new QWidget(&window);
+    other->setGeometry(0, 50, 200, 50);
+    auto *button = new TXiButton(&window);
+    button->setGeometry(10, 10, 75, 25);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseMove(button, QPoint(20, 12));
+    QTRY_VERIFY(button->isHovered());
+    button->setEnabled(false);
+    QTest::mouseMove(other);
+    button->setEnabled(true);
+    QVERIFY(!button->isHovered());
+    QCOMPARE(at(shot(*button), 5, 1), QColor(232, 249, 221));
 }
 
 void XiControlsTest::disabledCaptionIsGrey()
