@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 
 #include "app/application.h"
@@ -30,16 +31,6 @@ void moveOnto(QWidget *control, QWidget *parent)
     const bool hidden = control->isHidden();
     control->setParent(parent);
     control->setVisible(!hidden);
-}
-
-std::string toUtf8(const QString &text)
-{
-    return text.toStdString();
-}
-
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromStdString(text);
 }
 
 QString fromUtf8(std::string_view text)
@@ -244,12 +235,12 @@ void TfrmMain::btnGoClick()
                                                       : vastrel::RenameMode::IndividualFiles;
         const auto caseMode =
             toggleCase->isChecked() ? vastrel::CaseMode::Upper : vastrel::CaseMode::Lower;
-        const std::string directoryText = toUtf8(textDir->text());
+        const std::string directoryText = textDir->text().toStdString();
         std::vector<std::string> fileList;
         const QStringList entries = listFiles->items();
         fileList.reserve(static_cast<std::size_t>(entries.size()));
         for (const QString &entry : entries)
-            fileList.push_back(toUtf8(entry));
+            fileList.push_back(entry.toStdString());
         const int currentExtent = listOutput->scrollWidth();
 
         listOutput->clear();

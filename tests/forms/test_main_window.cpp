@@ -78,6 +78,7 @@ private slots:
     void firstLayout_data();
     void firstLayout();
     void controlTreeAndSettings();
+    void noLayoutRuleBeforeTheFirstShow();
     void resizeFollowsTheRule_data();
     void resizeFollowsTheRule();
     void tabOrder();
@@ -107,6 +108,7 @@ void TestMainWindow::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("No such (slot|signal)")));
     application.createForm(frmMain);
     QVERIFY(frmMain);
+    QCOMPARE(application.mainForm(), frmMain);
     // A refused loopback port: the update check, should it fire, fails at once and silently.
     frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
     frmMain->show();
@@ -237,6 +239,28 @@ void TestMainWindow::controlTreeAndSettings()
     QCOMPARE(frmMain->OpenDialog1->options(),
              TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist |
                  TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail);
+}
+
+void TestMainWindow::noLayoutRuleBeforeTheFirstShow()
+{
+    application.destroyForms();
+    application.createForm(frmMain);
+    frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
+    QVERIFY(frmMain->isHidden());
+    // Built, not shown: the designed and created places, not the layout rule's.
+    QCOMPARE(control(QStringLiteral("btnGo"))->geometry(), QRect(188, 330, 75, 25));
+    QCOMPARE(frmMain->toggleCase->geometry(), QRect(8, 330, 90, 25));
+    QCOMPARE(frmMain->listOutput->geometry(), QRect(8, 208, 491, 112));
+    QCOMPARE(frmMain->listFiles->geometry(), QRect(24, 96, 452, 104));
+    QCOMPARE(frmMain->btnAddFile->geometry(), QRect(476, 96, 23, 22));
+    QCOMPARE(frmMain->btnAbout->geometry(), QRect(472, 7, 23, 22));
+    QCOMPARE(control(QStringLiteral("panelUpdate"))->geometry(), QRect(126, 331, 252, 25));
+    QVERIFY(frmMain->updatesTimer->isActive());
+
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    QCOMPARE(control(QStringLiteral("btnGo"))->geometry(), QRect(422, 331, 75, 25));
+    QCOMPARE(frmMain->listOutput->geometry(), QRect(8, 208, 489, 118));
 }
 
 void TestMainWindow::resizeFollowsTheRule_data()
