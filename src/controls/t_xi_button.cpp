@@ -19,8 +19,7 @@ void TXiButton::setColorScheme(ColorScheme scheme)
 
 ColorScheme TXiButton::colorScheme() const { return scheme_; }
 
-// Qt's own under-mouse mark as well: a Leave that came while the button was disabled or hidden
-// may never reach it.
+// Checked against Qt's own under-mouse mark too, so the deeper face never outlives the pointer.
 bool TXiButton::isHovered() const { return hovered_ && underMouse(); }
 
 QSize TXiButton::sizeHint() const
