@@ -6,7 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
 cmake --build "$build" --target vastrel_render_svg
-renderer=$(find "$build" -type f -name vastrel_render_svg -perm -u+x | head -n 1)
+renderer=$build/src/resources/vastrel_render_svg
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 images=()
