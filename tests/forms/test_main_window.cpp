@@ -84,6 +84,7 @@ private slots:
     void tabOrder();
     void modeSwitchKeepsContents();
     void toggleCaptionNamesTheCase();
+    void fileListSelection();
     void deleteSelected_data();
     void deleteSelected();
     void addThroughTheDialog();
@@ -407,6 +408,33 @@ void TestMainWindow::toggleCaptionNamesTheCase()
     QCOMPARE(frmMain->toggleCase->text(), QStringLiteral("Lowercase"));
     frmMain->toggleCase->setChecked(true); // set from code: the caption follows all the same
     QCOMPARE(frmMain->toggleCase->text(), QStringLiteral("Uppercase"));
+}
+
+void TestMainWindow::fileListSelection()
+{
+    clickButton(frmMain->checkFiles);
+    frmMain->listFiles->addItems({"one", "two", "three", "four"});
+    const auto clickRow = [](int row, Qt::KeyboardModifiers modifiers) {
+        TListBox *list = frmMain->listFiles;
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+    };
+    const auto selection = [] {
+        QList<int> rows;
+        for (int i = 0; i < frmMain->listFiles->count(); ++i) {
+            if (frmMain->listFiles->isSelected(i))
+                rows << i;
+        }
+        return rows;
+    };
+    clickRow(0, {});
+    clickRow(2, Qt::ShiftModifier); // a range
+    QCOMPARE(selection(), (QList<int>{0, 1, 2}));
+    clickRow(1, Qt::ControlModifier); // single entries toggled
+    clickRow(3, Qt::ControlModifier);
+    QCOMPARE(selection(), (QList<int>{0, 2, 3}));
+    clickRow(1, {}); // a plain click selects that entry alone
+    QCOMPARE(selection(), QList<int>{1});
 }
 
 void TestMainWindow::deleteSelected_data()
