@@ -1,6 +1,6 @@
 #pragma once
-// A label that reports a click (a left-button press and release over it), as the design's
-// labels have OnClick.
+// A label that reports a click (a left-button press and release over it), for labels that act
+// as links.
 
 #include <QLabel>
 
