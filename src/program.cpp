@@ -2,6 +2,7 @@
 // (the windows are destroyed last-created first, the main window's FormDestroy runs).
 
 #include "app/application.h"
+#include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
 
 int main(int argc, char *argv[])
@@ -9,6 +10,6 @@ int main(int argc, char *argv[])
     RequireDerivedFormResource = true;
     application.initialize(argc, argv);
     application.createForm(frmMain);
-    // application.createForm(frmAbout);  -- the About dialog, hidden, once TfrmAbout exists
+    application.createForm(frmAbout); // hidden until the About button shows it
     return application.run();
 }

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QWidget>
 
+class QEventLoop;
+
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -13,6 +15,17 @@ public:
 
     // Set before OnDestroy runs; from then on OnResize is not sent again.
     bool isDestroying() const { return destroying_; }
+
+    // Modal showing. The result is 0 while the window is shown modally; setting anything else
+    // ends the showing. 1 is OK, 2 is cancel.
+    enum : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
+    int ModalResult() const { return modalResult_; }
+    void setModalResult(int result);
+    // Centres the window over the main window, shows it and runs a nested event loop until the
+    // modal result is set (closing the window or the program ending give 2), then hides it and
+    // gives the focus back. Every other window takes no input meanwhile; timers keep running.
+    int ShowModal();
+    bool isShowingModal() const { return modalLoop_ != nullptr; }
 
 signals:
     void OnCreate();
@@ -28,4 +41,6 @@ private:
     bool created_ = false;
     bool destroying_ = false;
     QSize reportedSize_;
+    int modalResult_ = mrNone;
+    QEventLoop *modalLoop_ = nullptr;
 };

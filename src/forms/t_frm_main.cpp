@@ -4,12 +4,14 @@
 #include <QFontMetrics>
 #include <QUrl>
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "app/application.h"
 #include "app/form_registry.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
+#include "forms/t_frm_about.h"
 #include "product.h"
 #include "renaming/rename_run.h"
 #include "update/version_reading.h"
@@ -265,7 +267,9 @@ void TfrmMain::btnGoClick()
 void TfrmMain::btnAboutClick()
 {
     application.guard([] {
-        // Shows frmAbout modally once the About dialog is part of the program.
+        if (!frmAbout)
+            throw std::logic_error("The About dialog was not created");
+        frmAbout->ShowModal(); // the result plays no part
     });
 }
 

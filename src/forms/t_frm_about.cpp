@@ -1,0 +1,92 @@
+#include "forms/t_frm_about.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "app/application.h"
+#include "app/form_registry.h"
+#include "controls/t_xi_button.h"
+#include "controls/t_xi_panel.h"
+#include "product.h"
+
+TfrmAbout *frmAbout = nullptr;
+
+namespace {
+
+QString makerUrl()
+{
+    return QString::fromUtf8(vastrel::MakerUrl.data(),
+                             static_cast<qsizetype>(vastrel::MakerUrl.size()));
+}
+
+} // namespace
+
+// The registered layout: about.ui plus what a .ui cannot say: the dialog frame, a character
+// height in pixels, and the address, which is compiled in.
+void applyAboutLayout(TForm &form)
+{
+    auto &dialog = static_cast<TfrmAbout &>(form);
+    dialog.setupUi(&dialog);
+    // A fixed dialog frame with the system menu and the close box only.
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint);
+    dialog.move(443, 213);
+
+    QFont title = dialog.Label1->font();
+    title.setPixelSize(19);
+    dialog.Label1->setFont(title);
+
+    dialog.Label4->setText(makerUrl());
+}
+
+namespace {
+const bool aboutLayoutRegistered = registerFormLayout(QStringLiteral("TfrmAbout"), applyAboutLayout);
+} // namespace
+
+void TfrmAbout::FormCreate()
+{
+    application.guard([this] {
+        panelAbout = new TXiPanel(this);
+        panelAbout->setObjectName(QStringLiteral("panelAbout"));
+        panelAbout->setParent(frmAbout);
+        alignClient(panelAbout);
+        panelAbout->setBorderStyle(BorderStyle::bsNone);
+        panelAbout->setBevelInner(BevelCut::bvNone);
+        panelAbout->setBevelOuter(BevelCut::bvNone);
+        panelAbout->setColorScheme(ColorScheme::csSky);
+        panelAbout->lower();
+        panelAbout->show();
+
+        // Same places on the panel: it covers the client area exactly and has no frame.
+        const std::initializer_list<QLabel *> labels{Label1, Label2, Label3,
+                                                     Label4, Label5, Label6};
+        for (QLabel *label : labels) {
+            label->setParent(panelAbout);
+            label->show();
+        }
+
+        btnOK = new TXiButton(this);
+        btnOK->setObjectName(QStringLiteral("btnOK"));
+        btnOK->setParent(panelAbout);
+        btnOK->setGeometry(192, 176, 75, 25);
+        btnOK->setText(QStringLiteral("OK"));
+        btnOK->setColorScheme(ColorScheme::csNeoSky);
+        btnOK->show();
+        btnOK->raise();
+        connect(btnOK, &TXiButton::clicked, this, &TfrmAbout::btnOKClick);
+    });
+}
+
+void TfrmAbout::btnOKClick()
+{
+    application.guard([this] { setModalResult(mrOk); });
+}
+
+void TfrmAbout::Label4Click()
+{
+    application.guard([] {
+        // Nothing is reported when no browser can be started; the dialog stays open.
+        QDesktopServices::openUrl(QUrl(makerUrl()));
+    });
+}
