@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
+#include <string>
 
 #include "app/application.h"
 #include "controls/t_directory_edit.h"
@@ -95,6 +96,7 @@ private slots:
     void windowPixels();
     void updateCheck_data();
     void updateCheck();
+    void updateCheckThroughTheStartTimer();
     void noticeClickOpensTheMakerAddress();
     void destroyReleasesTheRunTimeControls();
     void closingTheMainWindowEndsRun();
@@ -613,23 +615,53 @@ void TestMainWindow::updateCheck_data()
     QTest::newRow("newer build") << true << "HTTP/1.0 200 OK\r\n\r\n20120906\r\n" << true;
     QTest::newRow("same build") << true << "HTTP/1.0 200 OK\r\n\r\n20120905" << false;
     QTest::newRow("404 page") << true << "HTTP/1.0 404 Not Found\r\n\r\n<html>404</html>" << false;
-    QTest::newRow("unreachable") << false << "" << false;
+    QTest::newRow("empty body") << true << "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n" << false;
+    QTest::newRow("unreachable: closed port") << false << "" << false;
 }
 
+// The tick is brought forward by shortening the interval of the timer FormCreate started; the
+// case below waits for the real six seconds once.
 void TestMainWindow::updateCheck()
 {
     QFETCH(bool, serve);
     QFETCH(QString, answer);
     QFETCH(bool, shown);
     vastrel::test::HttpTestServer server(vastrel::test::Answer::whole(answer.toStdString()));
-    if (serve)
-        frmMain->setVersionFileUrl(server.url("/vastrelgui.txt"));
+    const std::string closed = "http://127.0.0.1:" +
+                               std::to_string(vastrel::test::ClosedPort()) + "/vastrelgui.txt";
+    frmMain->setVersionFileUrl(serve ? server.url("/vastrelgui.txt") : closed);
     frmMain->setDownloadLimits({5000, 5000});
     QVERIFY(frmMain->updatesTimer->isActive());
     frmMain->updatesTimer->setInterval(1); // instead of six seconds
     QTRY_VERIFY(!frmMain->updatesTimer->isActive());
     QCOMPARE(control(QStringLiteral("panelUpdate"))->isVisible(), shown);
+
+    // One request per run: a timer left running would tick again every millisecond.
+    QTest::qWait(50);
+    QVERIFY(!frmMain->updatesTimer->isActive());
     QCOMPARE(server.connectionCount(), serve ? 1 : 0);
+    if (serve) {
+        QVERIFY(server.waitForRequests(1, vastrel::test::Milliseconds(5000)));
+        const std::string request = server.requests().at(0);
+        QVERIFY2(request.starts_with("GET /vastrelgui.txt HTTP/1.0\r\n"), request.c_str());
+    }
+    QCOMPARE(control(QStringLiteral("panelUpdate"))->isVisible(), shown);
+}
+
+void TestMainWindow::updateCheckThroughTheStartTimer()
+{
+    vastrel::test::HttpTestServer server(vastrel::test::Answer::ok("20120906\r\n"));
+    // The seam is set before the event loop runs again, so the timer's one tick still lies ahead.
+    frmMain->setVersionFileUrl(server.url("/vastrelgui.txt"));
+    frmMain->setDownloadLimits({5000, 5000});
+    QWidget *panelUpdate = control(QStringLiteral("panelUpdate"));
+    QCOMPARE(frmMain->updatesTimer->interval(), 6000);
+    QVERIFY(frmMain->updatesTimer->isActive());
+    QVERIFY(!panelUpdate->isVisible());
+
+    QTRY_VERIFY_WITH_TIMEOUT(panelUpdate->isVisible(), 30000);
+    QVERIFY(!frmMain->updatesTimer->isActive());
+    QCOMPARE(server.connectionCount(), 1);
 }
 
 void TestMainWindow::noticeClickOpensTheMakerAddress()
