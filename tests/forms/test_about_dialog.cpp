@@ -357,6 +357,8 @@ void TestAboutDialog::aboutButtonBlocksTheMainWindow()
     if (noticeShown)
         frmMain->findChild<QWidget *>(QStringLiteral("panelUpdate"))->show();
     QVERIFY(frmMain->btnAbout->isEnabled());
+    frmMain->listOutput->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), frmMain->listOutput);
 
     const int result = showing(
         [] {
@@ -373,8 +375,9 @@ void TestAboutDialog::aboutButtonBlocksTheMainWindow()
     QCOMPARE(result, 1);
     QVERIFY(frmAbout->isHidden());
 
-    // The main window is active again and takes input.
+    // The main window is active again, with its focus where it was, and takes input.
     QTRY_VERIFY(frmMain->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), frmMain->listOutput);
     systemClick(frmMain->toggleCase);
     QTRY_VERIFY(frmMain->toggleCase->isChecked());
     QCOMPARE(frmMain->checkFiles->isChecked(), filesMode);
