@@ -1,0 +1,284 @@
+// Windows only: the run on a volume that ignores case (the Windows lane runs it on Wine's, whose
+// MoveFileW accepts a case-only change and keeps the old spelling), moves that must be refused,
+// and the Windows path forms: forward slashes, a drive-relative name, a drive letter's colon.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "temp_dir.h"
+
+namespace vastrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::byteWidth;
+using testing::sorted;
+using testing::TempDir;
+
+RenameRunResult runDirectory(const std::string &text, CaseMode mode)
+{
+    return RenameRun(RenameMode::Directory, mode, text, {}, 0, SystemFileServices(), byteWidth);
+}
+
+RenameRunResult runFiles(const std::vector<std::string> &list, CaseMode mode)
+{
+    return RenameRun(RenameMode::IndividualFiles, mode, "", list, 0, SystemFileServices(),
+                     byteWidth);
+}
+
+void addAttributes(const fs::path &path, DWORD flags)
+{
+    const std::wstring wide = path.wstring();
+    ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), ::GetFileAttributesW(wide.c_str()) | flags));
+}
+
+void clearAttributes(const fs::path &path, DWORD flags)
+{
+    const std::wstring wide = path.wstring();
+    ::SetFileAttributesW(wide.c_str(), ::GetFileAttributesW(wide.c_str()) & ~flags);
+}
+
+bool ignoresCase(const TempDir &dir)
+{
+    TempDir probe(dir.path(), "probe");
+    probe.write("probe", "");
+    return fs::exists(probe.at("PROBE"));
+}
+
+// The two-step rename goes through a temporary name in the same directory; none may stay.
+bool anyTemporary(const std::vector<std::string> &names)
+{
+    for (const std::string &name : names) {
+        if (name.find(".vastrel-") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+class CaseIgnoringVolume : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ignoresCase(dir))
+            GTEST_SKIP() << dir.text() << " distinguishes case";
+    }
+    std::string arrow(const std::string &from, const std::string &to) const
+    {
+        return dir.prefix() + from + " >> " + dir.prefix() + to;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(CaseIgnoringVolume, UpperThenLowerChangeTheSpellingOfEveryEntry)
+{
+    dir.write("plain.txt", "plain");
+    dir.write("Mixed.Case", "mixed");
+    dir.write("READ-only.Txt", "locked");
+    dir.write("sys.DAT", "system");
+    dir.write(".profile", "dot");
+    dir.write("\xF0\x9F\x98\x80note.txt", "emoji"); // 😀note.txt
+    dir.makeDir("Plain Folder");
+    dir.write("Plain Folder/Inner.txt", "inner");
+    dir.makeDir("hidden folder");
+    addAttributes(dir.at("READ-only.Txt"), FILE_ATTRIBUTE_READONLY);
+    addAttributes(dir.at("sys.DAT"), FILE_ATTRIBUTE_SYSTEM);
+    addAttributes(dir.at("hidden folder"), FILE_ATTRIBUTE_HIDDEN);
+
+    const RenameRunResult upper = runDirectory(dir.text(), CaseMode::Upper);
+    EXPECT_EQ(sorted(upper.lines),
+              sorted({arrow("plain.txt", "PLAIN.TXT"), arrow("Mixed.Case", "MIXED.CASE"),
+                      arrow("READ-only.Txt", "READ-ONLY.TXT"), arrow("sys.DAT", "SYS.DAT"),
+                      arrow(".profile", ".PROFILE"),
+                      arrow("\xF0\x9F\x98\x80note.txt", "\xF0\x9F\x98\x80NOTE.TXT"),
+                      arrow("hidden folder", "HIDDEN FOLDER")}));
+    EXPECT_EQ(dir.names(), sorted({".PROFILE", "HIDDEN FOLDER", "MIXED.CASE", "PLAIN.TXT",
+                                   "Plain Folder", "READ-ONLY.TXT", "SYS.DAT",
+                                   "\xF0\x9F\x98\x80NOTE.TXT"}));
+
+    const RenameRunResult lower = runDirectory(dir.text(), CaseMode::Lower);
+    EXPECT_EQ(lower.lines.size(), 7u);
+    EXPECT_EQ(dir.names(), sorted({".profile", "hidden folder", "mixed.case", "plain.txt",
+                                   "Plain Folder", "read-only.txt", "sys.dat",
+                                   "\xF0\x9F\x98\x80note.txt"}));
+    EXPECT_FALSE(anyTemporary(dir.names()));
+
+    // Contents and flags travel with the entries.
+    EXPECT_EQ(dir.read("plain.txt"), "plain");
+    EXPECT_EQ(dir.read("mixed.case"), "mixed");
+    EXPECT_EQ(dir.read("read-only.txt"), "locked");
+    EXPECT_EQ(dir.read("sys.dat"), "system");
+    EXPECT_EQ(dir.read(".profile"), "dot");
+    EXPECT_EQ(dir.read("\xF0\x9F\x98\x80note.txt"), "emoji");
+    EXPECT_EQ(dir.names("Plain Folder"), std::vector<std::string>{"Inner.txt"});
+    EXPECT_NE(::GetFileAttributesW(dir.at("read-only.txt").wstring().c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    clearAttributes(dir.at("read-only.txt"), FILE_ATTRIBUTE_READONLY);
+    clearAttributes(dir.at("sys.dat"), FILE_ATTRIBUTE_SYSTEM);
+}
+
+TEST_F(CaseIgnoringVolume, ListedPathsInTheOldSpellingStillFindTheirFiles)
+{
+    dir.write("Report.Final.DOCX", "report");
+    const std::string listed = dir.prefix() + "Report.Final.DOCX";
+    const RenameRunResult first = runFiles({listed}, CaseMode::Lower);
+    EXPECT_EQ(first.lines, std::vector<std::string>{arrow("Report.Final.DOCX", "report.final.docx")});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"report.final.docx"});
+
+    // The list keeps the old spelling; a later upper run goes through it.
+    const RenameRunResult second = runFiles({listed}, CaseMode::Upper);
+    EXPECT_EQ(second.lines, std::vector<std::string>{arrow("Report.Final.DOCX", "REPORT.FINAL.DOCX")});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"REPORT.FINAL.DOCX"});
+    EXPECT_EQ(dir.read("REPORT.FINAL.DOCX"), "report");
+}
+
+TEST_F(CaseIgnoringVolume, MoveOntoAnotherEntryIsRefusedAndNothingIsLost)
+{
+    dir.write("one.txt", "1");
+    dir.write("two.txt", "2");
+    dir.makeDir("Folder");
+    dir.write("Folder/in.txt", "in");
+    const std::vector<std::string> before = dir.names();
+    const std::string p = dir.prefix();
+    const struct {
+        std::string from, to;
+    } moves[] = {
+        {"one.txt", "two.txt"},   // another entry
+        {"one.txt", "TWO.TXT"},   // another entry, reached through another case
+        {"ONE.TXT", "Two.Txt"},   // both sides in another case than stored
+        {"one.txt", "folder"},    // a folder
+        {"Folder", "TWO.txt"},    // a folder onto a file
+    };
+    for (const auto &move : moves) {
+        const MoveOutcome outcome = SystemFileServices().MovePath(p + move.from, p + move.to);
+        EXPECT_FALSE(outcome.ok) << move.from << " -> " << move.to;
+        EXPECT_FALSE(outcome.reason.empty()) << move.from << " -> " << move.to;
+        EXPECT_EQ(dir.names(), before) << move.from << " -> " << move.to;
+    }
+    EXPECT_EQ(dir.read("one.txt"), "1");
+    EXPECT_EQ(dir.read("two.txt"), "2");
+    EXPECT_EQ(dir.names("Folder"), std::vector<std::string>{"in.txt"});
+}
+
+// The current directory decides what relative and drive-relative paths name.
+class InDirectory {
+public:
+    explicit InDirectory(const fs::path &dir) : previous_(fs::current_path()) { fs::current_path(dir); }
+    ~InDirectory()
+    {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+    }
+    InDirectory(const InDirectory &) = delete;
+    InDirectory &operator=(const InDirectory &) = delete;
+
+private:
+    fs::path previous_;
+};
+
+std::string withSlashes(std::string text)
+{
+    for (char &c : text) {
+        if (c == '\\')
+            c = '/';
+    }
+    return text;
+}
+
+TEST(WindowsPaths, ForwardSlashesAreSeparatorsToo)
+{
+    TempDir dir;
+    dir.makeDir("Sub");
+    dir.write("Sub/Report.DOCX", "r");
+    dir.write("Sub/Other.TXT", "o");
+    const std::string slashed = withSlashes(dir.text()) + "/Sub";
+
+    // Typed with slashes only: the run adds its backslash, and the lines show the text as typed.
+    const RenameRunResult walked = runDirectory(slashed, CaseMode::Lower);
+    EXPECT_EQ(sorted(walked.lines),
+              sorted({slashed + "\\Other.TXT >> " + slashed + "\\other.txt",
+                      slashed + "\\Report.DOCX >> " + slashed + "\\report.docx"}));
+    EXPECT_EQ(dir.names("Sub"), (std::vector<std::string>{"other.txt", "report.docx"}));
+
+    // Listed paths split at the last slash or backslash, whichever comes last.
+    const RenameRunResult listed =
+        runFiles({slashed + "/report.docx", dir.prefix() + "Sub/other.txt"}, CaseMode::Upper);
+    EXPECT_EQ(listed.lines,
+              (std::vector<std::string>{slashed + "/report.docx >> " + slashed + "/REPORT.DOCX",
+                                        dir.prefix() + "Sub/other.txt >> " + dir.prefix() + "Sub/OTHER.TXT"}));
+    EXPECT_EQ(dir.names("Sub"), (std::vector<std::string>{"OTHER.TXT", "REPORT.DOCX"}));
+}
+
+TEST(WindowsPaths, DriveRelativeNameSplitsAtTheColon)
+{
+    TempDir dir;
+    dir.write("Name.TXT", "n");
+    const std::string drive = dir.text().substr(0, 2);
+    ASSERT_EQ(drive[1], ':') << dir.text();
+    InDirectory here(dir.path());
+    // "C:Name.TXT" is Name.TXT in drive C's current directory, here the test's folder.
+    const RenameRunResult result = runFiles({drive + "Name.TXT"}, CaseMode::Lower);
+    EXPECT_EQ(result.lines, std::vector<std::string>{drive + "Name.TXT >> " + drive + "name.txt"});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"name.txt"});
+    EXPECT_EQ(dir.read("name.txt"), "n");
+}
+
+// Wine over a Linux folder can show two entries whose names differ in case only, made outside
+// Wine (the Windows lane's fixture makes them and names the folder in VASTREL_TWIN_DIR). No move
+// may merge them: each keeps its name and its contents.
+TEST(WindowsTwinSpellings, BothEntriesKeepTheirNamesAndContents)
+{
+    const char *unixPath = std::getenv("VASTREL_TWIN_DIR");
+    using ToDos = WCHAR *(CDECL *)(const char *);
+    const auto toDos = reinterpret_cast<ToDos>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    if (!unixPath || !*unixPath || !toDos)
+        GTEST_SKIP() << "needs Wine and VASTREL_TWIN_DIR (the Windows lane of ./dev test sets both)";
+    WCHAR *dos = toDos(unixPath);
+    ASSERT_NE(dos, nullptr) << unixPath;
+    const fs::path folder(dos);
+    ::HeapFree(::GetProcessHeap(), 0, dos);
+    const std::string text = testing::pathText(folder);
+    const std::string p = text + "\\";
+    const auto names = [&] {
+        std::vector<std::string> listed;
+        for (const auto &entry : fs::directory_iterator(folder))
+            listed.push_back(testing::pathText(entry.path().filename()));
+        return sorted(listed);
+    };
+    // Wine opens the exact spelling first, so each name reads its own entry.
+    const auto contents = [&] {
+        std::string both;
+        for (const char *name : {"README", "readme"}) {
+            std::ifstream in(folder / name, std::ios::binary);
+            both += std::string(std::istreambuf_iterator<char>(in), {}) + ";";
+        }
+        return both;
+    };
+    ASSERT_EQ(names(), (std::vector<std::string>{"README", "readme"})) << "fixture not made?";
+    ASSERT_EQ(contents(), "upper;lower;");
+
+    const RenameRunResult upper = runDirectory(text, CaseMode::Upper);
+    ASSERT_EQ(upper.lines.size(), 2u);
+    EXPECT_EQ(sorted(upper.lines)[0], p + "README >> " + p + "README");
+    EXPECT_EQ(sorted(upper.lines)[1].rfind(p + "readme >> " + p + "README (failed: ", 0), 0u)
+        << sorted(upper.lines)[1];
+    EXPECT_EQ(names(), (std::vector<std::string>{"README", "readme"}));
+    EXPECT_EQ(contents(), "upper;lower;");
+
+    // A third spelling names one of the two; whatever Wine makes of it, both stay.
+    SystemFileServices().MovePath(p + "Readme", p + "README");
+    SystemFileServices().MovePath(p + "Readme", p + "readme");
+    runDirectory(text, CaseMode::Lower);
+    EXPECT_EQ(names(), (std::vector<std::string>{"README", "readme"}));
+    EXPECT_EQ(contents(), "upper;lower;");
+    EXPECT_FALSE(anyTemporary(names()));
+}
+
+} // namespace
+} // namespace vastrel
