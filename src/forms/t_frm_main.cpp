@@ -246,18 +246,22 @@ void TfrmMain::btnGoClick()
         const int currentExtent = listOutput->scrollWidth();
 
         listOutput->clear();
-        const QFontMetrics metrics(listOutput->font());
-        const vastrel::MeasureLineWidth measure = [&metrics](const std::string &line) {
-            return line.empty() ? 0 : metrics.horizontalAdvance(fromUtf8(line));
+        // Each line is measured in the log's font on a helper thread while the run goes on.
+        LineWidthMeter meter(listOutput->font());
+        const vastrel::MeasureLineWidth measure = [&meter](const std::string &line) {
+            return meter.next(line);
         };
 
         vastrel::RenameRunResult result;
         {
             LogUpdate batch(listOutput);
-            result = vastrel::RenameRun(
-                renameMode, caseMode, directoryText, fileList, currentExtent,
-                vastrel::SystemFileServices(), measure,
-                [this](const std::string &line) { listOutput->addItem(fromUtf8(line)); });
+            result = vastrel::RenameRun(renameMode, caseMode, directoryText, fileList,
+                                        currentExtent, vastrel::SystemFileServices(), measure,
+                                        [this, &meter](const std::string &line) {
+                                            const QString text = fromUtf8(line);
+                                            meter.add(text);
+                                            listOutput->addItem(text);
+                                        });
         }
         if (result.extent > listOutput->scrollWidth())
             listOutput->setScrollWidth(result.extent);
