@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QScrollBar>
@@ -539,7 +540,8 @@ int childStartup(int argc, char **argv)
 }
 
 // The peak memory of a process whose main window shows the log of a run over `directory`.
-int childRss(int argc, char **argv, const std::string &directory, CaseMode mode)
+int childRss(int argc, char **argv, const std::string &directory, CaseMode mode,
+             const std::string &grabPath)
 {
     RequireDerivedFormResource = true;
     application.initialize(argc, argv);
@@ -549,12 +551,12 @@ int childRss(int argc, char **argv, const std::string &directory, CaseMode mode)
         Window window;
         window.directoryMode(directory);
         std::size_t expected = 0;
-        for (const auto &entry : std::filesystem::directory_iterator(directory)) {
-            (void)entry;
-            ++expected;
-        }
+        for (const auto &entry : std::filesystem::directory_iterator(directory))
+            expected += entry.is_directory() ? 0 : 1;
         window.go(mode, expected);
         window.log().viewport()->repaint();
+        if (!grabPath.empty())
+            frmMain->grab().save(QString::fromStdString(grabPath));
         lines = static_cast<std::size_t>(window.log().count());
         extent = window.log().scrollWidth();
         std::printf("rss-kb %ld lines %zu extent %d\n", peakResidentKb(), lines, extent);
@@ -836,7 +838,8 @@ int main(int argc, char **argv)
         return childStartup(argc, argv);
     if (argc >= 4 && std::strcmp(argv[1], "--child-rss") == 0)
         return childRss(argc, argv, argv[2],
-                        std::strcmp(argv[3], "upper") == 0 ? CaseMode::Upper : CaseMode::Lower);
+                        std::strcmp(argv[3], "upper") == 0 ? CaseMode::Upper : CaseMode::Lower,
+                        argc >= 5 ? argv[4] : "");
     const Options options = parseOptions(argc, argv);
     return runBench(argc, argv, options);
 }

@@ -2,7 +2,9 @@
 
 #include <QAbstractListModel>
 #include <QAnyStringView>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -97,6 +99,38 @@ public:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setWidth(list_->scrollWidth());
         return size;
+    }
+
+    // The style draws the item's panel and focus frame; the text is drawn here, once. The style
+    // would lay a line out five times over (sizes, eliding, drawing), which is what scrolling
+    // through a log of long lines would spend its time on.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QString text = opt.text;
+        opt.text.clear(); // the item keeps its display geometry, which fills the item's width
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (text.isEmpty())
+            return;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(opt.rect, Qt::IntersectClip);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected)
+                                                     ? QPalette::HighlightedText
+                                                     : QPalette::Text));
+        painter->drawText(opt.rect.adjusted(margin, 0, -margin, 0),
+                          int(QStyle::visualAlignment(opt.direction, opt.displayAlignment))
+                              | Qt::TextSingleLine,
+                          text);
+        painter->restore();
     }
 
 private:
