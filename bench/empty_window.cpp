@@ -1,7 +1,10 @@
-// The floor of the startup figure: a Qt Widgets program that shows one empty window.
+// The floor of the startup figure: a Qt Widgets program that shows one empty window. With
+// --text the window shows one label, which shows what the font system's start costs alone.
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
+#include <cstring>
 
 #include "paint_probe.h"
 
@@ -10,6 +13,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QWidget window;
     window.resize(505, 361); // the main window's size
+    if (argc >= 2 && std::strcmp(argv[1], "--text") == 0)
+        (new QLabel(QStringLiteral("Rename all files in directory"), &window))->move(8, 8);
     new PaintProbe(&window);
     window.show();
     return QApplication::exec();

@@ -755,7 +755,13 @@ public:
             pairs.candidate.add(p);
             pairs.ratio.add(p / e);
         }
+        // For the reader: the same empty window with one label, whose text starts the font
+        // system (fontconfig), which any window with text pays for.
+        Stats labelled;
+        for (int i = 0; i < std::max(2, options_.startupRuns / 2); ++i)
+            labelled.add(runChild({options_.emptyWindow, "--text"}).secondsToLine);
         std::printf("  empty window   %s\n", describe(pairs.bare, 1000, " ms").c_str());
+        std::printf("  with one label %s\n", describe(labelled, 1000, " ms").c_str());
         std::printf("  main window    %s\n", describe(pairs.candidate, 1000, " ms").c_str());
         std::printf("  ratio of pairs %s\n", describeRatio(pairs.ratio).c_str());
         figures_.push_back({"startup", pairs.ratio.median(), 1.30});
