@@ -587,39 +587,48 @@ public:
                     photos.count());
         const vastrel::MeasureLineWidth measure = logMeasure(metrics);
         std::vector<std::string> lastLines;
+        bool keepLines = false;
         int extent = 0;
         auto run = [&] {
             const CaseMode mode = photos.nextMode();
+            const std::size_t lines = photos.count();
+            std::size_t made = 0;
             const Clock::time_point start = Clock::now();
-            // Measured as the window measures: each line handed to the meter as it is made.
+            // As the window runs it: each line handed to the meter as it is made, the run
+            // keeping no copy, the extent from the meter at the end.
             LineWidthMeter meter(font);
-            vastrel::RenameRunResult result = vastrel::RenameRun(
+            vastrel::RenameRun(
                 vastrel::RenameMode::Directory, mode, photos.path(), {}, 0,
-                vastrel::SystemFileServices(),
-                [&meter](const std::string &line) { return meter.next(line); },
-                [&meter](const std::string &line) {
+                vastrel::SystemFileServices(), {},
+                [&](const std::string &line) {
                     meter.add(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-                });
+                    ++made;
+                    if (keepLines)
+                        lastLines.push_back(line);
+                },
+                vastrel::NativePathStyle, vastrel::KeptLines::None);
+            extent = meter.widest(0);
             const double seconds = secondsSince(start);
-            check(result.lines.size() == photos.count(), "RenameRun made " +
-                                                              std::to_string(result.lines.size()) +
-                                                              " lines");
+            check(made == lines, "RenameRun made " + std::to_string(made) + " lines");
             photos.passed(mode, "RenameRun");
-            extent = result.extent;
-            lastLines = std::move(result.lines);
             return seconds;
         };
         const Pairs pairs = alternate(options_.repeat, bare(photos), run);
         printPairs("RenameRun", pairs);
 
-        // Where the time goes: the measurement alone, over the lines of the last run, one line
-        // after another on this thread; it must find the same extent.
+        // Where the time goes: the measurement alone, one line after another on this thread,
+        // over the lines of one more run; it must find the extent the meter found.
+        keepLines = true;
+        bare(photos)();
+        run();
         Stats measuring;
         for (int i = 0; i < 3; ++i) {
             const Clock::time_point start = Clock::now();
             const int again = vastrel::FitLogExtent(lastLines, 0, measure);
             measuring.add(secondsSince(start));
-            check(again == extent, "the extent differs between two measurements");
+            check(again == extent, "the meter's extent " + std::to_string(extent) +
+                                       " differs from the one measured line by line " +
+                                       std::to_string(again));
         }
         std::printf("  measuring only %s; extent %d px\n", describe(measuring, 1000, " ms").c_str(),
                     extent);

@@ -338,3 +338,17 @@ int LineWidthMeter::next(std::string_view utf8Line)
     }
     return widths_[index];
 }
+
+int LineWidthMeter::widest(int extent)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (measureBatch(lock) > 0) {
+    }
+    wake_.wait(lock, [this] {
+        return std::all_of(widths_.begin() + static_cast<std::ptrdiff_t>(asked_), widths_.end(),
+                           [](int width) { return width >= 0; });
+    });
+    for (std::size_t i = asked_; i < widths_.size(); ++i)
+        extent = std::max(extent, widths_[i]);
+    return extent;
+}

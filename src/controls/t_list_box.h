@@ -62,6 +62,8 @@ public:
     // The width of the next line handed in, which `utf8Line` must spell; a line that does not
     // match (or was never handed in) is measured here and then, so the answer is always right.
     int next(std::string_view utf8Line);
+    // The largest of `extent` and the widths of every line handed in.
+    int widest(int extent);
 
 private:
     void work();

@@ -246,25 +246,25 @@ void TfrmMain::btnGoClick()
         const int currentExtent = listOutput->scrollWidth();
 
         listOutput->clear();
-        // Each line is measured in the log's font on a helper thread while the run goes on.
+        // The log holds the lines, so the run keeps no copy of them; each line is measured in
+        // the log's font on a helper thread while the run goes on, and the extent is the
+        // largest of the current extent and every line's width.
         LineWidthMeter meter(listOutput->font());
-        const vastrel::MeasureLineWidth measure = [&meter](const std::string &line) {
-            return meter.next(line);
-        };
-
-        vastrel::RenameRunResult result;
+        int extent = currentExtent;
         {
             LogUpdate batch(listOutput);
-            result = vastrel::RenameRun(renameMode, caseMode, directoryText, fileList,
-                                        currentExtent, vastrel::SystemFileServices(), measure,
-                                        [this, &meter](const std::string &line) {
-                                            const QString text = fromUtf8(line);
-                                            meter.add(text);
-                                            listOutput->addItem(text);
-                                        });
+            vastrel::RenameRun(renameMode, caseMode, directoryText, fileList, currentExtent,
+                               vastrel::SystemFileServices(), {},
+                               [this, &meter](const std::string &line) {
+                                   const QString text = fromUtf8(line);
+                                   meter.add(text);
+                                   listOutput->addItem(text);
+                               },
+                               vastrel::NativePathStyle, vastrel::KeptLines::None);
+            extent = meter.widest(currentExtent);
         }
-        if (result.extent > listOutput->scrollWidth())
-            listOutput->setScrollWidth(result.extent);
+        if (extent > listOutput->scrollWidth())
+            listOutput->setScrollWidth(extent);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "renaming/rename_run.h"
 
+#include <algorithm>
+
 namespace vastrel {
 
 namespace {
@@ -77,16 +79,27 @@ RenameRunResult RenameRun(RenameMode renameMode, CaseMode caseMode,
                           const std::string &directoryText,
                           const std::vector<std::string> &fileList, int currentExtent,
                           FileServices &files, const MeasureLineWidth &measure,
-                          const LogLineSink &onLine, PathStyle style)
+                          const LogLineSink &onLine, PathStyle style, KeptLines kept)
 {
     RenameRunResult result;
     result.extent = currentExtent;
+    // Without kept lines the extent grows line by line, in the same order, to the same value;
+    // it is written to the result only when the run has ended.
+    int streamedExtent = currentExtent;
 
     auto attempt = [&](const std::string &oldPath, const std::string &newPath) {
         const MoveOutcome outcome = files.MovePath(oldPath, newPath);
-        result.lines.push_back(logLine(oldPath, newPath, outcome));
+        if (kept == KeptLines::All) {
+            result.lines.push_back(logLine(oldPath, newPath, outcome));
+            if (onLine)
+                onLine(result.lines.back());
+            return;
+        }
+        const std::string line = logLine(oldPath, newPath, outcome);
         if (onLine)
-            onLine(result.lines.back());
+            onLine(line);
+        if (measure)
+            streamedExtent = std::max(streamedExtent, measure(line));
     };
 
     if (renameMode == RenameMode::Directory) {
@@ -109,7 +122,8 @@ RenameRunResult RenameRun(RenameMode renameMode, CaseMode caseMode,
         }
     }
 
-    result.extent = FitLogExtent(result.lines, currentExtent, measure);
+    result.extent = kept == KeptLines::All ? FitLogExtent(result.lines, currentExtent, measure)
+                                           : streamedExtent;
     return result;
 }
 

@@ -42,11 +42,17 @@ struct RenameRunResult {
 };
 using LogLineSink = std::function<void(const std::string &line)>;
 
+// Whether the result holds the log lines. A caller that takes every line from onLine (the
+// window, whose log holds them) can spare the run a second copy of a large log; the lines are
+// then measured as they are made, with the same extent as a result.
+enum class KeptLines { All, None };
+
 // onLine receives each log line as soon as it is made, so the window can show it at once.
 RenameRunResult RenameRun(RenameMode renameMode, CaseMode caseMode,
                           const std::string &directoryText,
                           const std::vector<std::string> &fileList, int currentExtent,
                           FileServices &files, const MeasureLineWidth &measure,
-                          const LogLineSink &onLine = {}, PathStyle style = NativePathStyle);
+                          const LogLineSink &onLine = {}, PathStyle style = NativePathStyle,
+                          KeptLines kept = KeptLines::All);
 
 } // namespace vastrel

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "renaming/rename_run.h"
 
@@ -355,6 +356,41 @@ TEST(RenameRunFaults, ExceptionFromTheLayerLeavesTheRun)
                  std::bad_alloc);
     EXPECT_EQ(handedOut, std::vector<std::string>{"C:\\a >> C:\\A"});
 }
+
+// A caller that takes the lines from its sink can have the run keep none: the sink sees the
+// same lines in the same order, and the extent is the same, for each mode and current extent.
+class RenameRunKeptLines : public ::testing::TestWithParam<std::tuple<RenameMode, int>> {};
+
+TEST_P(RenameRunKeptLines, NoKeptLinesChangesNothingElse)
+{
+    const auto [mode, currentExtent] = GetParam();
+    FakeFiles files;
+    files.directories = {"C:\\Data"};
+    files.entries = {{"a.txt", attr::Archive}, {"sub", attr::Directory},
+                     {"A much longer name.jpeg", attr::Archive}, {"b", attr::Hidden}};
+    files.files = {"C:\\x\\One.txt", "C:\\x\\a rather longer listed name.txt"};
+    files.moveFailures = {{"C:\\Data\\b", "Access is denied"}};
+    const std::vector<std::string> list{"C:\\x\\One.txt", "C:\\gone.txt",
+                                        "C:\\x\\a rather longer listed name.txt"};
+    auto run = [&](KeptLines kept, std::vector<std::string> &handedOut) {
+        return RenameRun(mode, CaseMode::Upper, "C:\\Data", list, currentExtent, files, byteWidth,
+                         [&](const std::string &line) { handedOut.push_back(line); },
+                         PathStyle::Windows, kept);
+    };
+    std::vector<std::string> allHanded, noneHanded;
+    const RenameRunResult all = run(KeptLines::All, allHanded);
+    const RenameRunResult none = run(KeptLines::None, noneHanded);
+    EXPECT_EQ(noneHanded, allHanded);
+    EXPECT_EQ(all.lines, allHanded);
+    EXPECT_TRUE(none.lines.empty());
+    EXPECT_EQ(none.extent, all.extent);
+    EXPECT_GE(none.extent, currentExtent);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesAndExtents, RenameRunKeptLines,
+                         ::testing::Combine(::testing::Values(RenameMode::Directory,
+                                                              RenameMode::IndividualFiles),
+                                            ::testing::Values(0, 30, 1000)));
 
 } // namespace
 } // namespace vastrel
