@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWindow>
 
 #include <algorithm>
@@ -81,7 +83,7 @@ struct Options {
     std::size_t files = 10000;
     int repeat = 5;          // measured pairs per rename figure
     int startupRuns = 20;    // pairs of program starts
-    int scrollSteps = 100;   // scroll bar positions each way
+    int scrollSteps = 0;     // scroll bar positions each way; 0: every pixel of the thumb's travel
     std::string tmp = "/tmp";
     std::set<std::string> only;
     bool smoke = false;
@@ -92,6 +94,7 @@ struct Options {
 const char *const Usage =
     "usage: vastrel_bench [--entries N] [--files N] [--repeat N] [--startup-runs N]\n"
     "                     [--scroll-steps N] [--tmp DIR] [--only NAME,NAME...] [--smoke]\n"
+    "  --scroll-steps N: scroll positions each way (default: every pixel of the thumb's travel)\n"
     "figures: run-100k go-100k files-10k rss-100k-mb startup log-scroll-ms\n";
 
 std::size_t number(const char *text, const char *option)
@@ -109,6 +112,7 @@ Options parseOptions(int argc, char **argv)
     Options options;
     options.self = argv[0];
     bool sized = false;
+    bool scrollStepsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char * {
@@ -128,6 +132,7 @@ Options parseOptions(int argc, char **argv)
             options.startupRuns = static_cast<int>(number(value(), "--startup-runs"));
         } else if (arg == "--scroll-steps") {
             options.scrollSteps = static_cast<int>(number(value(), "--scroll-steps"));
+            scrollStepsGiven = true;
         } else if (arg == "--tmp") {
             options.tmp = value();
         } else if (arg == "--only") {
@@ -153,7 +158,8 @@ Options parseOptions(int argc, char **argv)
         }
         options.repeat = std::min(options.repeat, 2);
         options.startupRuns = std::min(options.startupRuns, 2);
-        options.scrollSteps = std::min(options.scrollSteps, 10);
+        if (!scrollStepsGiven)
+            options.scrollSteps = 10;
     }
     return options;
 }
@@ -666,11 +672,30 @@ public:
     {
         TListBox &log = window.log();
         QScrollBar *bar = log.verticalScrollBar();
+        check(bar->maximum() > 0, "the log cannot scroll");
+        // By default as a drag of the thumb from one end to the other: one step per pixel the
+        // thumb can stand at, each a view the user can see.
+        int steps = options_.scrollSteps;
+        if (steps == 0) {
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = bar->orientation();
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.pageStep = bar->pageStep();
+            option.singleStep = bar->singleStep();
+            option.sliderPosition = bar->value();
+            option.sliderValue = bar->value();
+            QStyle *style = bar->style();
+            const QRect groove =
+                style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+            const QRect thumb =
+                style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+            steps = std::max(1, groove.height() - thumb.height());
+        }
         std::printf("log-scroll-ms: the %d-line log scrolled top to bottom and back in %d steps "
                     "each way, each position repainted\n",
-                    log.count(), options_.scrollSteps);
-        check(bar->maximum() > 0, "the log cannot scroll");
-        const int steps = options_.scrollSteps;
+                    log.count(), steps);
         auto scroll = [&] {
             const Clock::time_point start = Clock::now();
             for (int i = 0; i <= steps; ++i) {
@@ -689,7 +714,8 @@ public:
         Stats times;
         for (int i = 0; i < std::max(3, options_.repeat); ++i)
             times.add(scroll());
-        std::printf("  scroll and back %s\n", describe(times, 1000, " ms").c_str());
+        std::printf("  scroll and back %s; %.3f ms a repaint\n",
+                    describe(times, 1000, " ms").c_str(), times.median() * 1000 / (2 * steps + 2));
         figures_.push_back({"log-scroll-ms", times.median() * 1000, 50});
     }
 

@@ -251,14 +251,16 @@ public:
         if (!dir)
             return false;
         // The whole listing first: readdir is undefined while entries are renamed under it.
+        // Entries are examined relative to the open directory: the same lstat, without walking
+        // the prefix again for each of them.
+        const int directoryFd = ::dirfd(dir);
         std::vector<DirectoryEntry> entries;
         while (const dirent *entry = ::readdir(dir)) {
             DirectoryEntry item{entry->d_name, 0};
-            const std::string path = prefix + item.name;
             struct stat st {};
             if (isDotEntry(item.name))
-                item.attributes = dotEntryWord(path);
-            else if (::lstat(path.c_str(), &st) == 0)
+                item.attributes = dotEntryWord(prefix + item.name);
+            else if (::fstatat(directoryFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
                 item.attributes = attributeWord(st, item.name);
             else
                 item.attributes = wordFromListing(entry->d_type, item.name);
