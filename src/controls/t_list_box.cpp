@@ -307,10 +307,11 @@ void LineWidthMeter::work()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        if (measureBatch(lock) > 0)
-            continue;
+        // Once the meter is being destroyed, lines nobody will ask for are left unmeasured.
         if (done_)
             return;
+        if (measureBatch(lock) > 0)
+            continue;
         workerWaiting_ = true;
         wake_.wait(lock, [this] { return done_ || claimed_ < lines_.size(); });
         workerWaiting_ = false;
