@@ -64,11 +64,12 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-[[noreturn]] void fail(const std::string &message)
-{
-    std::fprintf(stderr, "vastrel_bench: %s\n", message.c_str());
-    std::exit(1);
-}
+// Thrown rather than exiting, so the temporary folders are removed on the way out.
+struct BenchFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const std::string &message) { throw BenchFailure(message); }
 
 void check(bool condition, const std::string &message)
 {
@@ -213,8 +214,10 @@ public:
         std::string pattern = base + "/vastrel-bench-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        check(::mkdtemp(buffer.data()) != nullptr,
-              "cannot make a folder under " + base + ": " + std::strerror(errno));
+        if (::mkdtemp(buffer.data()) == nullptr) {
+            const int error = errno;
+            fail("cannot make a folder under " + base + ": " + std::strerror(error));
+        }
         path_ = buffer.data();
     }
     ~TempFolder()
@@ -877,10 +880,23 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc >= 2 && std::strcmp(argv[1], "--child-startup") == 0)
         return childStartup(argc, argv);
-    if (argc >= 4 && std::strcmp(argv[1], "--child-rss") == 0)
-        return childRss(argc, argv, argv[2],
-                        std::strcmp(argv[3], "upper") == 0 ? CaseMode::Upper : CaseMode::Lower,
-                        argc >= 5 ? argv[4] : "");
-    const Options options = parseOptions(argc, argv);
-    return runBench(argc, argv, options);
+    if (argc >= 4 && std::strcmp(argv[1], "--child-rss") == 0) {
+        try {
+            return childRss(argc, argv, argv[2],
+                            std::strcmp(argv[3], "upper") == 0 ? CaseMode::Upper : CaseMode::Lower,
+                            argc >= 5 ? argv[4] : "");
+        } catch (const BenchFailure &failure) {
+            std::fprintf(stderr, "vastrel_bench: %s\n", failure.what());
+            std::_Exit(1);
+        }
+    }
+    try {
+        const Options options = parseOptions(argc, argv);
+        return runBench(argc, argv, options);
+    } catch (const BenchFailure &failure) {
+        // The folders are gone by now; Qt's objects may still stand, so no static clean-up.
+        std::fprintf(stderr, "vastrel_bench: %s\n", failure.what());
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
 }
