@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
+#include "form_test_support.h"
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
 #include "http_test_server.h"
@@ -32,13 +33,6 @@ T *aboutControl(const char *name)
     return frmAbout->findChild<T *>(QString::fromLatin1(name));
 }
 
-bool near(QColor actual, QColor expected, int tolerance = 2)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
 // A click as the window system delivers it, so that modality applies.
 void systemClick(QWidget *widget, QPoint at)
 {
@@ -49,15 +43,6 @@ void systemClick(QWidget *widget, QPoint at)
 void systemClick(QWidget *widget) { systemClick(widget, widget->rect().center()); }
 
 } // namespace
-
-// Stands in for the system's URL handler.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 class TestAboutDialog : public QObject {
     Q_OBJECT

@@ -22,6 +22,7 @@
 #include "controls/t_open_dialog.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
+#include "form_test_support.h"
 #include "forms/t_frm_main.h"
 #include "http_test_server.h"
 #include "product.h"
@@ -38,13 +39,6 @@ QWidget *control(const QString &name)
     return frmMain->findChild<QWidget *>(name);
 }
 
-bool near(QColor actual, QColor expected, int tolerance = 2)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
 void writeFile(const QString &path)
 {
     QFile file(path);
@@ -59,15 +53,6 @@ QStringList sorted(QStringList list)
 }
 
 } // namespace
-
-// Stands in for the system's URL handler.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 class TestMainWindow : public QObject {
     Q_OBJECT
