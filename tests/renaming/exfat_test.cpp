@@ -12,6 +12,7 @@ namespace vastrel {
 namespace {
 
 using testing::byteWidth;
+using testing::runDirectory;
 using testing::sorted;
 using testing::TempDir;
 
@@ -47,11 +48,6 @@ private:
     std::unique_ptr<TempDir> outer_;
     std::unique_ptr<TempDir> dir_;
 };
-
-RenameRunResult runDirectory(const std::string &text, CaseMode mode)
-{
-    return RenameRun(RenameMode::Directory, mode, text, {}, 0, SystemFileServices(), byteWidth);
-}
 
 TEST_F(ExfatVolume, UpperThenLowerChangeEverySpelling)
 {

@@ -15,19 +15,10 @@ namespace vastrel {
 namespace {
 
 using testing::byteWidth;
+using testing::runDirectory;
+using testing::runFiles;
 using testing::sorted;
 using testing::TempDir;
-
-RenameRunResult runDirectory(const std::string &text, CaseMode mode)
-{
-    return RenameRun(RenameMode::Directory, mode, text, {}, 0, SystemFileServices(), byteWidth);
-}
-
-RenameRunResult runFiles(const std::vector<std::string> &list, CaseMode mode)
-{
-    return RenameRun(RenameMode::IndividualFiles, mode, "", list, 0, SystemFileServices(),
-                     byteWidth);
-}
 
 void makeHidden(const TempDir &dir, const std::string &name)
 {

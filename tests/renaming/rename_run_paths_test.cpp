@@ -8,38 +8,13 @@
 namespace vastrel {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::byteWidth;
+using testing::InDirectory;
 using testing::NativeSeparator;
+using testing::runDirectory;
+using testing::runFiles;
 using testing::sorted;
 using testing::TempDir;
-
-RenameRunResult runDirectory(const std::string &text, CaseMode mode)
-{
-    return RenameRun(RenameMode::Directory, mode, text, {}, 0, SystemFileServices(), byteWidth);
-}
-
-RenameRunResult runFiles(const std::vector<std::string> &list, CaseMode mode)
-{
-    return RenameRun(RenameMode::IndividualFiles, mode, "", list, 0, SystemFileServices(),
-                     byteWidth);
-}
-
-// Relative names resolve against the process's current directory; put it back afterwards.
-class InDirectory {
-public:
-    explicit InDirectory(const fs::path &dir) : previous_(fs::current_path()) { fs::current_path(dir); }
-    ~InDirectory()
-    {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-    }
-    InDirectory(const InDirectory &) = delete;
-    InDirectory &operator=(const InDirectory &) = delete;
-
-private:
-    fs::path previous_;
-};
 
 TEST(RenameRunPaths, BareRelativeNamesResolveInTheCurrentDirectory)
 {

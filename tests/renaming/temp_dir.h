@@ -1,5 +1,6 @@
 #pragma once
-// A fresh directory for one test, addressed by UTF-8 texts as the rename run addresses it.
+// A fresh directory for one test, addressed by UTF-8 texts as the rename run addresses it, and
+// the run itself with the system's own file services.
 
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,23 @@ private:
     fs::path path_;
 };
 
+// Relative and drive-relative names resolve against the process's current directory: this
+// makes one the current directory and puts the previous one back afterwards.
+class InDirectory {
+public:
+    explicit InDirectory(const fs::path &dir) : previous_(fs::current_path()) { fs::current_path(dir); }
+    ~InDirectory()
+    {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+    }
+    InDirectory(const InDirectory &) = delete;
+    InDirectory &operator=(const InDirectory &) = delete;
+
+private:
+    fs::path previous_;
+};
+
 inline std::vector<std::string> sorted(std::vector<std::string> items)
 {
     std::sort(items.begin(), items.end());
@@ -109,5 +127,16 @@ inline std::vector<std::string> sorted(std::vector<std::string> items)
 }
 
 inline int byteWidth(const std::string &line) { return static_cast<int>(line.size()); }
+
+inline RenameRunResult runDirectory(const std::string &text, CaseMode mode)
+{
+    return RenameRun(RenameMode::Directory, mode, text, {}, 0, SystemFileServices(), byteWidth);
+}
+
+inline RenameRunResult runFiles(const std::vector<std::string> &list, CaseMode mode)
+{
+    return RenameRun(RenameMode::IndividualFiles, mode, "", list, 0, SystemFileServices(),
+                     byteWidth);
+}
 
 } // namespace vastrel::testing

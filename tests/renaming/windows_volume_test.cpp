@@ -17,20 +17,11 @@ namespace vastrel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::byteWidth;
+using testing::InDirectory;
+using testing::runDirectory;
+using testing::runFiles;
 using testing::sorted;
 using testing::TempDir;
-
-RenameRunResult runDirectory(const std::string &text, CaseMode mode)
-{
-    return RenameRun(RenameMode::Directory, mode, text, {}, 0, SystemFileServices(), byteWidth);
-}
-
-RenameRunResult runFiles(const std::vector<std::string> &list, CaseMode mode)
-{
-    return RenameRun(RenameMode::IndividualFiles, mode, "", list, 0, SystemFileServices(),
-                     byteWidth);
-}
 
 void addAttributes(const fs::path &path, DWORD flags)
 {
@@ -164,22 +155,6 @@ TEST_F(CaseIgnoringVolume, MoveOntoAnotherEntryIsRefusedAndNothingIsLost)
     EXPECT_EQ(dir.read("two.txt"), "2");
     EXPECT_EQ(dir.names("Folder"), std::vector<std::string>{"in.txt"});
 }
-
-// The current directory decides what relative and drive-relative paths name.
-class InDirectory {
-public:
-    explicit InDirectory(const fs::path &dir) : previous_(fs::current_path()) { fs::current_path(dir); }
-    ~InDirectory()
-    {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-    }
-    InDirectory(const InDirectory &) = delete;
-    InDirectory &operator=(const InDirectory &) = delete;
-
-private:
-    fs::path previous_;
-};
 
 std::string withSlashes(std::string text)
 {
