@@ -45,6 +45,7 @@
 
 #include "app/application.h"
 #include "controls/t_directory_edit.h"
+#include "controls/line_width_meter.h"
 #include "controls/t_list_box.h"
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"

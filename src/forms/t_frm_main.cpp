@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/form_registry.h"
+#include "controls/line_width_meter.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
 #include "forms/t_frm_about.h"

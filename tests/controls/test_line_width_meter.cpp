@@ -3,10 +3,11 @@
 
 #include <QFontMetrics>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "controls/t_list_box.h"
+#include "controls/line_width_meter.h"
 
 class LineWidthMeterTest : public QObject {
     Q_OBJECT
@@ -14,18 +15,17 @@ class LineWidthMeterTest : public QObject {
 private slots:
     void widthsMatchTheFontMetrics_data();
     void widthsMatchTheFontMetrics();
-    void aLineOtherThanTheNextIsMeasuredAsGiven();
-    void linesNeverHandedInAreMeasuredAsGiven();
+    void noLinesGiveTheCurrentExtent();
     void destroyedBeforeEveryWidthIsAskedFor();
 };
 
 void LineWidthMeterTest::widthsMatchTheFontMetrics_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("askWhileAdding");
+    QTest::addColumn<bool>("pauseWhileAdding");
     QTest::newRow("one line") << 1 << false;
-    QTest::newRow("many lines, asked at the end") << 5000 << false;
-    QTest::newRow("many lines, asked as they come") << 5000 << true;
+    QTest::newRow("many lines, handed in at once") << 5000 << false;
+    QTest::newRow("many lines, the helper catching up between them") << 5000 << true;
 }
 
 // Lines of the log's shape and some that shaping treats specially: kerning pairs, ligatures,
@@ -33,7 +33,7 @@ void LineWidthMeterTest::widthsMatchTheFontMetrics_data()
 void LineWidthMeterTest::widthsMatchTheFontMetrics()
 {
     QFETCH(int, count);
-    QFETCH(bool, askWhileAdding);
+    QFETCH(bool, pauseWhileAdding);
     const QFont font;
     const QFontMetrics metrics(font);
     const std::vector<std::string> samples{
@@ -48,54 +48,36 @@ void LineWidthMeterTest::widthsMatchTheFontMetrics()
     for (int i = 0; i < count; ++i)
         lines.push_back(samples[static_cast<std::size_t>(i) % samples.size()] + std::to_string(i));
     lines.back() = samples.back(); // the empty line last
-    std::size_t asked = 0;
-    auto ask = [&] {
-        const std::string &line = lines[asked++];
-        const int expected =
-            line.empty() ? 0 : metrics.horizontalAdvance(QString::fromStdString(line));
-        QCOMPARE(meter.next(line), expected);
-    };
+    std::vector<int> expected;
+    int widest = 0;
     for (const std::string &line : lines) {
         meter.add(QString::fromStdString(line));
-        if (askWhileAdding && asked + 10 < lines.size())
-            ask();
+        expected.push_back(line.empty() ? 0 : metrics.horizontalAdvance(QString::fromStdString(line)));
+        widest = std::max(widest, expected.back());
+        if (pauseWhileAdding && expected.size() % 500 == 0)
+            QTest::qWait(1);
     }
-    while (asked < lines.size())
-        ask();
+    QCOMPARE(meter.widths(), expected);
+    QCOMPARE(meter.widest(0), widest);
+    QCOMPARE(meter.widest(widest + 1), widest + 1);
 }
 
-void LineWidthMeterTest::aLineOtherThanTheNextIsMeasuredAsGiven()
+void LineWidthMeterTest::noLinesGiveTheCurrentExtent()
 {
-    const QFont font;
-    const QFontMetrics metrics(font);
-    LineWidthMeter meter(font);
-    meter.add(QStringLiteral("short"));
-    meter.add(QStringLiteral("a second line, rather longer than the first"));
-    const std::string other = "WWWWWWWWWWWWWWWWWWWW";
-    QCOMPARE(meter.next(other), metrics.horizontalAdvance(QString::fromStdString(other)));
-    // The order goes on: the second call stands for the second line.
-    QCOMPARE(meter.next("a second line, rather longer than the first"),
-             metrics.horizontalAdvance(QStringLiteral("a second line, rather longer than the first")));
-}
-
-void LineWidthMeterTest::linesNeverHandedInAreMeasuredAsGiven()
-{
-    const QFont font;
-    const QFontMetrics metrics(font);
-    LineWidthMeter meter(font);
-    QCOMPARE(meter.next("never handed in"), metrics.horizontalAdvance(QStringLiteral("never handed in")));
-    QCOMPARE(meter.next(""), 0);
+    LineWidthMeter meter{QFont()};
+    QVERIFY(meter.widths().empty());
+    QCOMPARE(meter.widest(250), 250);
 }
 
 void LineWidthMeterTest::destroyedBeforeEveryWidthIsAskedFor()
 {
-    // A run cut short by an error leaves lines unasked; the helper thread must still end.
+    // A run cut short by an error never asks for the widths; the helper thread must still end.
     for (int round = 0; round < 20; ++round) {
         LineWidthMeter meter{QFont()};
         for (int i = 0; i < 200; ++i)
             meter.add(QStringLiteral("/data/line_%1.txt >> /data/LINE_%1.TXT").arg(i));
         if (round % 2)
-            QVERIFY(meter.next("/data/line_0.txt >> /data/LINE_0.TXT") > 0);
+            QVERIFY(meter.widest(0) > 0);
     }
 }
 
