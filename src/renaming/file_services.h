@@ -1,9 +1,13 @@
 #pragma once
-// The file services behind the rename run: the one seam between the run and the system.
+// The file services behind the rename run: the one seam between the run and the system. They
+// give plain steps; what a case-only rename does with them is decided once, in CaseMover.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vastrel {
 
@@ -28,6 +32,38 @@ struct MoveOutcome {
     std::string reason; // the system's own short description when !ok
 };
 
+// What one rename step did.
+enum class StepResult {
+    Done,        // the system reports the rename made (whether the spelling changed is another matter)
+    Taken,       // refused: the target name reaches an entry (on a volume that ignores case,
+                 // possibly the entry itself)
+    Unsupported, // the volume or platform has no such step
+    Failed,      // any other refusal; nothing changed
+};
+
+struct StepOutcome {
+    StepResult result = StepResult::Done;
+    std::string reason; // the system's own short description unless Done
+};
+
+// One directory, held for the rest of a run. Names are single path components. Where the
+// platform can, the directory itself is held open, so every step lands in the directory whose
+// behaviour was learned even if another program moves it away meanwhile.
+class DirectoryAccess {
+public:
+    virtual ~DirectoryAccess() = default;
+    // The names the directory lists now, in their stored spelling; empty when it cannot be read.
+    virtual std::optional<std::vector<std::string>> ListNames() = 0;
+    // Whether the name reaches an entry; on a volume that ignores case any spelling of it does.
+    virtual bool Reaches(const std::string &name) = 0;
+    // An atomic rename that never replaces another entry.
+    virtual StepOutcome RenameNoReplace(const std::string &from, const std::string &to) = 0;
+    // The system's plain rename, which replaces whatever the target names. Only ever asked for
+    // another spelling of the entry's own name in a directory shown to ignore case, where the
+    // only entry that name can reach is the entry itself.
+    virtual StepOutcome RenameInPlace(const std::string &from, const std::string &to) = 0;
+};
+
 class FileServices {
 public:
     virtual ~FileServices() = default;
@@ -37,8 +73,13 @@ public:
     // returns false when the enumeration cannot start.
     virtual bool EnumerateEntries(const std::string &pattern,
                                   const std::function<void(const DirectoryEntry &)> &onEntry) = 0;
-    // Never replaces another entry; a case-only change of the same entry changes its spelling.
-    virtual MoveOutcome MovePath(const std::string &oldPath, const std::string &newPath) = 0;
+    // directory is a directory part as the run joins names to it ("" for the current
+    // directory). Null, with the system's reason, when it cannot be opened.
+    virtual std::unique_ptr<DirectoryAccess> OpenDirectory(const std::string &directory,
+                                                           std::string &reason) = 0;
+    // Unique to this process among running programs; part of every temporary name.
+    virtual std::string ProcessTag() = 0;
+    virtual void Pause(int milliseconds) = 0;
 };
 
 // The real services of the platform this program is built for.

@@ -1,14 +1,12 @@
 // File services on POSIX systems: the attribute word is made from the entry's metadata, and
-// renames never replace another entry.
+// the rename steps work relative to a directory held open.
 
 #include "renaming/file_services.h"
 
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,9 +14,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#ifdef __linux__
-#include <sys/sysmacros.h>
-#endif
 #include <unistd.h>
 
 namespace vastrel {
@@ -37,14 +32,6 @@ std::string reasonText(int error)
     if (!text.empty() && text.back() == '.')
         text.pop_back();
     return text;
-}
-
-MoveOutcome failure(int error) { return {false, reasonText(error)}; }
-
-std::string directoryOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string nameOf(const std::string &path)
@@ -103,128 +90,73 @@ std::uint32_t wordFromListing(unsigned char type, std::string_view name)
     return word;
 }
 
-// Existence of a rename target without trusting cached lookups: FUSE volumes keep a name that
-// was just looked up for about a second after the entry has moved away.
-int examineFresh(const std::string &path, dev_t &device, ino_t &inode)
+StepOutcome stepFailure(int error)
 {
-#ifdef __linux__
-    struct statx sx {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
-                STATX_INO, &sx) != 0)
-        return errno;
-    device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    inode = sx.stx_ino;
-#else
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return errno;
-    device = st.st_dev;
-    inode = st.st_ino;
-#endif
-    return 0;
+    if (error == EEXIST || error == ENOTEMPTY)
+        return {StepResult::Taken, reasonText(error)};
+    // EINVAL: the volume refuses the flag (exfat-fuse does); ENOSYS: the kernel has no such call.
+    if (error == EINVAL || error == ENOSYS)
+        return {StepResult::Unsupported, reasonText(error)};
+    return {StepResult::Failed, reasonText(error)};
 }
 
-bool entryExists(const std::string &path)
-{
-    dev_t device{};
-    ino_t inode{};
-    return examineFresh(path, device, inode) == 0;
-}
+// The directory is held open, so every step of a run lands in the directory whose behaviour the
+// run learned, even when another program moves it away or puts another in its place.
+class PosixDirectory final : public DirectoryAccess {
+public:
+    explicit PosixDirectory(int fd) : fd_(fd) {}
+    ~PosixDirectory() override { ::close(fd_); }
+    PosixDirectory(const PosixDirectory &) = delete;
+    PosixDirectory &operator=(const PosixDirectory &) = delete;
 
-// Returns 0 or the errno of the failure; EEXIST when another entry holds the target.
-int renameNoReplace(const std::string &from, const std::string &to)
-{
-#ifdef __linux__
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    const int error = errno;
-    if (error != EINVAL)
-        return error;
-#endif
-    // The volume lacks the no-replace flag (or the call is invalid anyway, which the plain
-    // rename reports again): check the target ourselves.
-    if (entryExists(to))
-        return EEXIST;
-    if (std::rename(from.c_str(), to.c_str()) == 0)
-        return 0;
-    return errno;
-}
-
-// Whether the directory lists exactly this spelling; empty when the listing cannot be read.
-std::optional<bool> listsName(const std::string &directory, const std::string &name)
-{
-    DIR *dir = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (!dir)
-        return std::nullopt;
-    bool found = false;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (name == entry->d_name) {
-            found = true;
-            break;
+    std::optional<std::vector<std::string>> ListNames() override
+    {
+        const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (listing < 0)
+            return std::nullopt;
+        DIR *dir = ::fdopendir(listing);
+        if (!dir) {
+            ::close(listing);
+            return std::nullopt;
         }
+        std::vector<std::string> names;
+        while (const dirent *entry = ::readdir(dir))
+            names.emplace_back(entry->d_name);
+        ::closedir(dir);
+        return names;
     }
-    ::closedir(dir);
-    return found;
-}
 
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
+    bool Reaches(const std::string &name) override
+    {
+        struct stat st {};
+        return usable(name) && ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     }
-    return true;
-}
 
-enum class Identity { Different, Respell, AlreadySpelled };
-
-// What a refused rename met at the target. The listing decides, since FUSE volumes give each
-// spelling of one entry its own inode number; the inode decides only when the listing cannot be
-// read. A wrong guess is harmless: every step of the two-step rename refuses to replace.
-Identity identify(const std::string &oldPath, const std::string &newPath)
-{
-    dev_t oldDevice{}, newDevice{};
-    ino_t oldInode{}, newInode{};
-    if (examineFresh(oldPath, oldDevice, oldInode) != 0
-        || examineFresh(newPath, newDevice, newInode) != 0 || oldDevice != newDevice)
-        return Identity::Different;
-    const std::string directory = directoryOf(newPath);
-    const std::optional<bool> newListed = listsName(directory, nameOf(newPath));
-    const std::optional<bool> oldListed = listsName(directoryOf(oldPath), nameOf(oldPath));
-    if (!newListed || !oldListed)
-        return oldInode == newInode ? Identity::Respell : Identity::Different;
-    if (!*newListed)
-        return Identity::Respell; // the volume found the new spelling only by ignoring case
-    if (!*oldListed && directoryOf(oldPath) == directory
-        && equalIgnoringAsciiCase(nameOf(oldPath), nameOf(newPath)))
-        return Identity::AlreadySpelled; // reached through another case of its stored name
-    return Identity::Different; // two listed names: two entries, even when hard-linked
-}
-
-// A case-only change on a volume that ignores case: a plain rename would do nothing there.
-MoveOutcome renameThroughTemporary(const std::string &oldPath, const std::string &newPath)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::string directory = directoryOf(oldPath);
-    std::string temporary;
-    int error = EEXIST;
-    for (int tries = 0; tries < 100 && error == EEXIST; ++tries) {
-        temporary = directory + ".vastrel-" + std::to_string(::getpid()) + "-"
-                    + std::to_string(++counter);
-        error = renameNoReplace(oldPath, temporary);
+    StepOutcome RenameNoReplace(const std::string &from, const std::string &to) override
+    {
+        if (!usable(from) || !usable(to))
+            return {StepResult::Failed, reasonText(EINVAL)};
+#ifdef __linux__
+        if (::renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0)
+            return {};
+        return stepFailure(errno);
+#else
+        return {StepResult::Unsupported, reasonText(ENOSYS)};
+#endif
     }
-    if (error != 0)
-        return failure(error);
-    error = renameNoReplace(temporary, newPath);
-    if (error != 0) {
-        renameNoReplace(temporary, oldPath);
-        return failure(error);
+
+    StepOutcome RenameInPlace(const std::string &from, const std::string &to) override
+    {
+        if (!usable(from) || !usable(to))
+            return {StepResult::Failed, reasonText(EINVAL)};
+        if (::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0)
+            return {};
+        return {StepResult::Failed, reasonText(errno)};
     }
-    return {};
-}
+
+private:
+    int fd_;
+};
 
 class PosixFileServices final : public FileServices {
 public:
@@ -272,27 +204,31 @@ public:
         return true;
     }
 
-    MoveOutcome MovePath(const std::string &oldPath, const std::string &newPath) override
+    std::unique_ptr<DirectoryAccess> OpenDirectory(const std::string &directory,
+                                                   std::string &reason) override
     {
-        if (oldPath == newPath)
-            return {};
-        if (!usable(oldPath) || !usable(newPath))
-            return failure(EINVAL);
-        const int error = renameNoReplace(oldPath, newPath);
-        if (error == 0)
-            return {};
-        if (error == EEXIST) {
-            switch (identify(oldPath, newPath)) {
-            case Identity::Respell:
-                return renameThroughTemporary(oldPath, newPath);
-            case Identity::AlreadySpelled:
-                return {};
-            case Identity::Different:
-                break;
-            }
+        const std::string path = directory.empty() ? "." : directory;
+        if (!usable(path)) {
+            reason = reasonText(EINVAL);
+            return nullptr;
         }
-        return failure(error);
+#ifdef O_PATH
+        // Renames need only search permission; a listing opens its own descriptor.
+        const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+        const int fd = ::open(path.c_str(), flags);
+        if (fd < 0) {
+            reason = reasonText(errno);
+            return nullptr;
+        }
+        return std::make_unique<PosixDirectory>(fd);
     }
+
+    std::string ProcessTag() override { return std::to_string(::getpid()); }
+
+    void Pause(int milliseconds) override { ::usleep(static_cast<useconds_t>(milliseconds) * 1000); }
 };
 
 } // namespace

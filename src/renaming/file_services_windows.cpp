@@ -3,9 +3,11 @@
 
 #include "renaming/file_services.h"
 
-#include <atomic>
 #include <climits>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -78,88 +80,60 @@ std::string reasonText(DWORD error)
     return text;
 }
 
-MoveOutcome failure(DWORD error) { return {false, reasonText(error)}; }
-
-std::size_t nameStart(std::wstring_view path)
-{
-    const auto separator = path.find_last_of(L"\\/:");
-    return separator == std::wstring_view::npos ? 0 : separator + 1;
-}
-
-std::wstring_view nameOf(const std::wstring &path)
-{
-    return std::wstring_view(path).substr(nameStart(path));
-}
-
-bool equalIgnoringCase(std::wstring_view a, std::wstring_view b)
-{
-    return a.size() <= INT_MAX && b.size() <= INT_MAX
-           && ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                     static_cast<int>(b.size()), TRUE)
-                  == CSTR_EQUAL;
-}
-
-// The names the directory lists that match the path's name when case is ignored. Taken from
-// the listing: for a plain path, Wine reports the spelling that was asked for.
-std::vector<std::wstring> listedSpellings(const std::wstring &path)
-{
-    const std::wstring_view name = nameOf(path);
-    std::vector<std::wstring> spellings;
-    if (name.empty() || name.find_first_of(L"*?") != std::wstring_view::npos)
-        return spellings;
-    const std::wstring pattern = path.substr(0, nameStart(path)) + L"*";
-    WIN32_FIND_DATAW data{};
-    const HANDLE find = ::FindFirstFileW(pattern.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return spellings;
-    do {
-        if (equalIgnoringCase(data.cFileName, name))
-            spellings.emplace_back(data.cFileName);
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
-    return spellings;
-}
-
-// Some volumes (and Wine) accept a case-only MoveFileW and keep the old spelling.
-bool spellingStored(const std::wstring &path)
-{
-    const std::vector<std::wstring> spellings = listedSpellings(path);
-    return spellings.size() != 1 || spellings.front() == nameOf(path); // else cannot tell
-}
-
-bool differOnlyInCase(const std::wstring &a, const std::wstring &b)
-{
-    return a != b && equalIgnoringCase(a, b);
-}
-
 bool isNameTaken(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
 
-MoveOutcome renameThroughTemporary(const std::wstring &oldPath, const std::wstring &newPath)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::wstring directory = oldPath.substr(0, nameStart(oldPath));
-    std::wstring temporary;
-    DWORD error = ERROR_ALREADY_EXISTS;
-    for (int tries = 0; tries < 100 && isNameTaken(error); ++tries) {
-        temporary = directory + L".vastrel-" + std::to_wstring(::GetCurrentProcessId()) + L"-"
-                    + std::to_wstring(++counter);
-        error = ::MoveFileW(oldPath.c_str(), temporary.c_str()) ? ERROR_SUCCESS : ::GetLastError();
+// A directory is its path here. Every step is MoveFileW, which never replaces another entry, so
+// a directory that changed since its behaviour was learned can only make a step fail.
+class WindowsDirectory final : public DirectoryAccess {
+public:
+    explicit WindowsDirectory(std::wstring prefix) : prefix_(std::move(prefix)) {}
+
+    std::optional<std::vector<std::string>> ListNames() override
+    {
+        // A listing reports the stored spelling on Windows and under Wine alike, where a lookup
+        // of one path may echo the spelling that was asked for.
+        const std::wstring pattern = prefix_ + L"*";
+        WIN32_FIND_DATAW data{};
+        const HANDLE find = ::FindFirstFileW(pattern.c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return std::nullopt;
+        std::vector<std::string> names;
+        do {
+            std::string name;
+            if (toUtf8(data.cFileName, name))
+                names.push_back(std::move(name));
+        } while (::FindNextFileW(find, &data));
+        ::FindClose(find);
+        return names;
     }
-    if (error != ERROR_SUCCESS)
-        return failure(error);
-    // Wine on a FUSE volume trusts the kernel's cached lookup of the new spelling for about a
-    // second after the entry moved away; while no listed name matches, that refusal is stale.
-    for (int waits = 0;; ++waits) {
-        if (::MoveFileW(temporary.c_str(), newPath.c_str()))
+
+    bool Reaches(const std::string &name) override
+    {
+        std::wstring wide;
+        return toWide(name, wide) && !wide.empty()
+               && ::GetFileAttributesW((prefix_ + wide).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    StepOutcome RenameNoReplace(const std::string &from, const std::string &to) override
+    {
+        std::wstring fromWide, targetWide;
+        if (!toWide(from, fromWide) || !toWide(to, targetWide))
+            return {StepResult::Failed, reasonText(ERROR_NO_UNICODE_TRANSLATION)};
+        if (::MoveFileW((prefix_ + fromWide).c_str(), (prefix_ + targetWide).c_str()))
             return {};
-        error = ::GetLastError();
-        if (!isNameTaken(error) || waits >= 40 || !listedSpellings(newPath).empty())
-            break;
-        ::Sleep(50);
+        const DWORD error = ::GetLastError();
+        return {isNameTaken(error) ? StepResult::Taken : StepResult::Failed, reasonText(error)};
     }
-    ::MoveFileW(temporary.c_str(), oldPath.c_str());
-    return failure(error);
-}
+
+    // Every replacing rename of Windows would replace by path; MoveFileW's refusals are enough.
+    StepOutcome RenameInPlace(const std::string &, const std::string &) override
+    {
+        return {StepResult::Unsupported, {}};
+    }
+
+private:
+    std::wstring prefix_;
+};
 
 class WindowsFileServices final : public FileServices {
 public:
@@ -200,31 +174,20 @@ public:
         return true;
     }
 
-    MoveOutcome MovePath(const std::string &oldPath, const std::string &newPath) override
+    std::unique_ptr<DirectoryAccess> OpenDirectory(const std::string &directory,
+                                                   std::string &reason) override
     {
-        if (oldPath == newPath)
-            return {};
-        std::wstring oldWide, newWide;
-        if (!toWide(oldPath, oldWide) || !toWide(newPath, newWide))
-            return failure(ERROR_NO_UNICODE_TRANSLATION);
-        if (!::MoveFileW(oldWide.c_str(), newWide.c_str())) {
-            const DWORD error = ::GetLastError();
-            // Wine on a volume that ignores case refuses a case-only change as if another
-            // entry held the name; a single listed spelling for both paths means one entry.
-            if (isNameTaken(error) && differOnlyInCase(oldWide, newWide)) {
-                const std::vector<std::wstring> spellings = listedSpellings(newWide);
-                if (spellings.size() == 1) {
-                    if (spellings.front() == nameOf(newWide))
-                        return {}; // already spelled so, reached through another case
-                    return renameThroughTemporary(oldWide, newWide);
-                }
-            }
-            return failure(error);
+        std::wstring prefix;
+        if (!toWide(directory, prefix)) {
+            reason = reasonText(ERROR_NO_UNICODE_TRANSLATION);
+            return nullptr;
         }
-        if (differOnlyInCase(oldWide, newWide) && !spellingStored(newWide))
-            return renameThroughTemporary(oldWide, newWide);
-        return {};
+        return std::make_unique<WindowsDirectory>(std::move(prefix));
     }
+
+    std::string ProcessTag() override { return std::to_string(::GetCurrentProcessId()); }
+
+    void Pause(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
 private:
     static DWORD attributesOf(const std::string &path)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "renaming/case_mover.h"
+
 namespace vastrel {
 
 namespace {
@@ -87,8 +89,9 @@ RenameRunResult RenameRun(RenameMode renameMode, CaseMode caseMode,
     // it is written to the result only when the run has ended.
     int streamedExtent = currentExtent;
 
-    auto attempt = [&](const std::string &oldPath, const std::string &newPath) {
-        const MoveOutcome outcome = files.MovePath(oldPath, newPath);
+    CaseMover mover(files);
+    auto logAttempt = [&](const std::string &oldPath, const std::string &newPath,
+                       const MoveOutcome &outcome) {
         if (kept == KeptLines::All) {
             result.lines.push_back(logLine(oldPath, newPath, outcome));
             if (onLine)
@@ -111,14 +114,19 @@ RenameRunResult RenameRun(RenameMode renameMode, CaseMode caseMode,
             // The directory flag alone marks a plain directory (and "." and ".."): left alone.
             if ((entry.attributes & ~attr::Directory) == 0)
                 return;
-            attempt(prefix + entry.name, prefix + ApplyCase(entry.name, caseMode));
+            const std::string newName = ApplyCase(entry.name, caseMode);
+            const MoveOutcome outcome = mover.Move(prefix, entry.name, newName, NameSource::Listed);
+            logAttempt(prefix + entry.name, prefix + newName, outcome);
         });
     } else {
         for (const std::string &listed : fileList) {
             if (!files.IsExistingFile(listed))
                 continue;
             const SplitPath parts = SplitFilePath(listed, style);
-            attempt(listed, parts.directory + ApplyCase(parts.name, caseMode));
+            const std::string newName = ApplyCase(parts.name, caseMode);
+            const MoveOutcome outcome =
+                mover.Move(parts.directory, parts.name, newName, NameSource::Typed);
+            logAttempt(listed, parts.directory + newName, outcome);
         }
     }
 

@@ -101,7 +101,7 @@ TEST_F(ExfatVolume, MoveOntoAnotherEntryFailsAndKeepsBoth)
     dir().write("one.txt", "1");
     dir().write("two.txt", "2");
     const MoveOutcome outcome =
-        SystemFileServices().MovePath(dir().prefix() + "one.txt", dir().prefix() + "TWO.TXT");
+        testing::movePath(dir().prefix() + "one.txt", dir().prefix() + "TWO.TXT");
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.reason.empty());
     EXPECT_EQ(dir().names(), (std::vector<std::string>{"one.txt", "two.txt"}));
@@ -112,12 +112,11 @@ TEST_F(ExfatVolume, MoveOntoAnotherEntryFailsAndKeepsBoth)
 TEST_F(ExfatVolume, CaseOnlyMovesBackAndForthLeaveNoTemporaryBehind)
 {
     dir().write("flip.txt", "f");
-    FileServices &files = SystemFileServices();
     const std::string p = dir().prefix();
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(files.MovePath(p + "flip.txt", p + "FLIP.TXT").ok) << round;
+        ASSERT_TRUE(testing::movePath(p + "flip.txt", p + "FLIP.TXT").ok) << round;
         EXPECT_EQ(dir().names(), std::vector<std::string>{"FLIP.TXT"}) << round;
-        ASSERT_TRUE(files.MovePath(p + "FLIP.TXT", p + "flip.txt").ok) << round;
+        ASSERT_TRUE(testing::movePath(p + "FLIP.TXT", p + "flip.txt").ok) << round;
         EXPECT_EQ(dir().names(), std::vector<std::string>{"flip.txt"}) << round;
     }
     EXPECT_EQ(dir().read("flip.txt"), "f");

@@ -75,7 +75,7 @@ TEST(FileServicesMove, NeverReplacesAnotherEntry)
     dir.write("a.txt", "first");
     dir.write("b.txt", "second");
     const MoveOutcome outcome =
-        SystemFileServices().MovePath(dir.prefix() + "a.txt", dir.prefix() + "b.txt");
+        testing::movePath(dir.prefix() + "a.txt", dir.prefix() + "b.txt");
     EXPECT_FALSE(outcome.ok);
     EXPECT_TRUE(endsClean(outcome.reason)) << "[" << outcome.reason << "]";
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.txt", "b.txt"}));
@@ -87,9 +87,9 @@ TEST(FileServicesMove, SamePathSucceedsAndChangesNothing)
 {
     TempDir dir;
     dir.write("Same.txt", "s");
-    EXPECT_TRUE(SystemFileServices().MovePath(dir.prefix() + "Same.txt", dir.prefix() + "Same.txt").ok);
+    EXPECT_TRUE(testing::movePath(dir.prefix() + "Same.txt", dir.prefix() + "Same.txt").ok);
     // Even a path that does not exist: there is nothing to do.
-    EXPECT_TRUE(SystemFileServices().MovePath(dir.prefix() + "none", dir.prefix() + "none").ok);
+    EXPECT_TRUE(testing::movePath(dir.prefix() + "none", dir.prefix() + "none").ok);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"Same.txt"});
 }
 
@@ -98,7 +98,7 @@ TEST(FileServicesMove, CaseOnlyChangeChangesTheListedSpelling)
     TempDir dir;
     dir.write("mixed.Txt", "m");
     const MoveOutcome outcome =
-        SystemFileServices().MovePath(dir.prefix() + "mixed.Txt", dir.prefix() + "MIXED.TXT");
+        testing::movePath(dir.prefix() + "mixed.Txt", dir.prefix() + "MIXED.TXT");
     EXPECT_TRUE(outcome.ok) << outcome.reason;
     EXPECT_EQ(dir.names(), std::vector<std::string>{"MIXED.TXT"});
     EXPECT_EQ(dir.read("MIXED.TXT"), "m");
@@ -113,7 +113,7 @@ TEST(FileServicesMove, FailuresGiveTheSystemsReason)
         {dir.prefix() + "here.txt", dir.prefix() + "no-such-dir" + testing::NativeSeparator + "x"},
         {dir.prefix() + "here.txt" + std::string(1, '\0') + "z", dir.prefix() + "z"}};
     for (const auto &[from, to] : moves) {
-        const MoveOutcome outcome = SystemFileServices().MovePath(from, to);
+        const MoveOutcome outcome = testing::movePath(from, to);
         EXPECT_FALSE(outcome.ok) << from;
         EXPECT_TRUE(endsClean(outcome.reason)) << "[" << outcome.reason << "]";
     }
@@ -126,7 +126,7 @@ TEST(FileServicesPosix, FailureReasonIsTheTrimmedSystemText)
 {
     TempDir dir;
     const MoveOutcome outcome =
-        SystemFileServices().MovePath(dir.prefix() + "missing", dir.prefix() + "MISSING");
+        testing::movePath(dir.prefix() + "missing", dir.prefix() + "MISSING");
     EXPECT_EQ(outcome.reason, "No such file or directory");
 }
 
@@ -199,7 +199,7 @@ TEST(FileServicesPosix, HardLinksUnderTwoSpellingsAreBothKept)
     if (error || dir.names().size() != 2)
         GTEST_SKIP() << "no hard links under two spellings here";
     const MoveOutcome outcome =
-        SystemFileServices().MovePath(dir.prefix() + "readme", dir.prefix() + "README");
+        testing::movePath(dir.prefix() + "readme", dir.prefix() + "README");
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.reason, "File exists");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"README", "readme"}));

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "renaming/rename_run.h"
 
 namespace vastrel {
 namespace {
 
+// Paths and moves only: every move succeeds unless told otherwise, and the directory's
+// listing cannot be read back, so the run's own calls are all there is to see.
 class FakeFiles : public FileServices {
 public:
     std::set<std::string> directories;
@@ -19,6 +24,7 @@ public:
     bool listingStarts = true;
     std::vector<DirectoryEntry> entries;
     std::map<std::string, std::string> moveFailures; // old path -> reason
+    std::set<std::string> throwOnMove;                // old paths whose move throws
     std::vector<std::string> calls;
 
     bool IsExistingDirectory(const std::string &path) override
@@ -41,14 +47,40 @@ public:
             onEntry(entry);
         return true;
     }
-    MoveOutcome MovePath(const std::string &oldPath, const std::string &newPath) override
+    std::unique_ptr<DirectoryAccess> OpenDirectory(const std::string &directory,
+                                                   std::string &) override
     {
-        calls.push_back("move " + oldPath + " -> " + newPath);
-        const auto failure = moveFailures.find(oldPath);
-        if (failure != moveFailures.end())
-            return {false, failure->second};
-        return {};
+        return std::make_unique<Directory>(*this, directory);
     }
+    std::string ProcessTag() override { return "1"; }
+    void Pause(int) override {}
+
+private:
+    class Directory final : public DirectoryAccess {
+    public:
+        Directory(FakeFiles &files, std::string prefix) : files_(files), prefix_(std::move(prefix)) {}
+        std::optional<std::vector<std::string>> ListNames() override { return std::nullopt; }
+        bool Reaches(const std::string &) override { return true; }
+        StepOutcome RenameNoReplace(const std::string &from, const std::string &to) override
+        {
+            const std::string oldPath = prefix_ + from;
+            files_.calls.push_back("move " + oldPath + " -> " + prefix_ + to);
+            if (files_.throwOnMove.count(oldPath))
+                throw std::bad_alloc();
+            const auto failure = files_.moveFailures.find(oldPath);
+            if (failure != files_.moveFailures.end())
+                return {StepResult::Failed, failure->second};
+            return {};
+        }
+        StepOutcome RenameInPlace(const std::string &, const std::string &) override
+        {
+            return {StepResult::Unsupported, {}};
+        }
+
+    private:
+        FakeFiles &files_;
+        std::string prefix_;
+    };
 };
 
 int byteWidth(const std::string &line) { return static_cast<int>(line.size()); }
@@ -247,8 +279,9 @@ TEST(RenameRunDirectory, EachLineIsHandedOutRightAfterItsMove)
             return 1;
         },
         [&](const std::string &line) { calls.push_back("line " + line); }, PathStyle::Windows);
+    // A listed name already in the target case needs no rename at all.
     EXPECT_EQ(calls, (std::vector<std::string>{
-                         "dir? C:\\D", "list C:\\D\\*", "move C:\\D\\a -> C:\\D\\a",
+                         "dir? C:\\D", "list C:\\D\\*",
                          "line C:\\D\\a >> C:\\D\\a", "move C:\\D\\B -> C:\\D\\b",
                          "line C:\\D\\B >> C:\\D\\b", "measure C:\\D\\a >> C:\\D\\a",
                          "measure C:\\D\\B >> C:\\D\\b"}));
@@ -338,15 +371,8 @@ TEST(RenameRunExtent, OnlyEverGrows)
 // A fault inside the layer is not caught: the lines so far stay with the caller's sink.
 TEST(RenameRunFaults, ExceptionFromTheLayerLeavesTheRun)
 {
-    class ThrowingFiles : public FakeFiles {
-    public:
-        MoveOutcome MovePath(const std::string &oldPath, const std::string &newPath) override
-        {
-            if (oldPath == "C:\\b")
-                throw std::bad_alloc();
-            return FakeFiles::MovePath(oldPath, newPath);
-        }
-    } files;
+    FakeFiles files;
+    files.throwOnMove = {"C:\\b"};
     files.files = {"C:\\a", "C:\\b"};
     std::vector<std::string> handedOut;
     EXPECT_THROW(RenameRun(RenameMode::IndividualFiles, CaseMode::Upper, "", {"C:\\a", "C:\\b"}, 0,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "renaming/case_mover.h"
 #include "renaming/rename_run.h"
 
 namespace vastrel::testing {
@@ -127,6 +128,13 @@ inline std::vector<std::string> sorted(std::vector<std::string> items)
 }
 
 inline int byteWidth(const std::string &line) { return static_cast<int>(line.size()); }
+
+// One move with the system's file services, learning what the directory does as a run would.
+inline MoveOutcome movePath(const std::string &from, const std::string &to)
+{
+    CaseMover mover(SystemFileServices());
+    return mover.MovePath(from, to);
+}
 
 inline RenameRunResult runDirectory(const std::string &text, CaseMode mode)
 {

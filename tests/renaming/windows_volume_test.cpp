@@ -146,7 +146,7 @@ TEST_F(CaseIgnoringVolume, MoveOntoAnotherEntryIsRefusedAndNothingIsLost)
         {"Folder", "TWO.txt"},    // a folder onto a file
     };
     for (const auto &move : moves) {
-        const MoveOutcome outcome = SystemFileServices().MovePath(p + move.from, p + move.to);
+        const MoveOutcome outcome = testing::movePath(p + move.from, p + move.to);
         EXPECT_FALSE(outcome.ok) << move.from << " -> " << move.to;
         EXPECT_FALSE(outcome.reason.empty()) << move.from << " -> " << move.to;
         EXPECT_EQ(dir.names(), before) << move.from << " -> " << move.to;
@@ -247,8 +247,8 @@ TEST(WindowsTwinSpellings, BothEntriesKeepTheirNamesAndContents)
     EXPECT_EQ(contents(), "upper;lower;");
 
     // A third spelling names one of the two; whatever Wine makes of it, both stay.
-    SystemFileServices().MovePath(p + "Readme", p + "README");
-    SystemFileServices().MovePath(p + "Readme", p + "readme");
+    testing::movePath(p + "Readme", p + "README");
+    testing::movePath(p + "Readme", p + "readme");
     runDirectory(text, CaseMode::Lower);
     EXPECT_EQ(names(), (std::vector<std::string>{"README", "readme"}));
     EXPECT_EQ(contents(), "upper;lower;");

@@ -1,0 +1,80 @@
+#pragma once
+// Timings taken in pairs: the limit and the candidate alternate in one process, so the
+// machine's noise falls on both alike; the figure is the median of the pairs' ratios.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Samples {
+    std::vector<double> values;
+
+    void add(double v) { values.push_back(v); }
+    double median() const
+    {
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    double min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    double max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+};
+
+inline std::string describe(const Samples &s, double scale, const char *unit)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "median %.1f%s (min %.1f, max %.1f, n=%zu)", s.median() * scale,
+                  unit, s.min() * scale, s.max() * scale, s.values.size());
+    return text;
+}
+
+struct Pairs {
+    Samples bare, candidate, ratio;
+};
+
+// Each pair runs both, the order swapped every pair, after an untimed pass of both.
+inline Pairs alternate(int repeat, const std::function<double()> &bare,
+                       const std::function<double()> &candidate)
+{
+    bare();
+    candidate();
+    Pairs pairs;
+    for (int i = 0; i < repeat; ++i) {
+        double b = 0, c = 0;
+        if (i % 2 == 0) {
+            b = bare();
+            c = candidate();
+        } else {
+            c = candidate();
+            b = bare();
+        }
+        pairs.bare.add(b);
+        pairs.candidate.add(c);
+        pairs.ratio.add(b > 0 ? c / b : 0);
+    }
+    return pairs;
+}
+
+inline void printPairs(const char *what, const Pairs &pairs)
+{
+    std::printf("  bare loop      %s\n", describe(pairs.bare, 1000, " ms").c_str());
+    std::printf("  %-14s %s\n", what, describe(pairs.candidate, 1000, " ms").c_str());
+    std::printf("  ratio of pairs median %.3f (min %.3f, max %.3f)\n", pairs.ratio.median(),
+                pairs.ratio.min(), pairs.ratio.max());
+    std::fflush(stdout);
+}
+
+} // namespace bench

@@ -1,0 +1,241 @@
+// The rename run on volumes that ignore case, against the system's own renames there, side by
+// side in one process. On Linux it runs on the exFAT volume named by --exfat (./dev bench mounts
+// one); built for Windows it runs under Wine on Wine's own volume. The last lines of the output
+// are "figure NAME VALUE TARGET" lines, lower is better.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <dirent.h>
+#endif
+
+#include "pairs.h"
+#include "renaming/rename_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vastrel::CaseMode;
+
+struct BenchFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void check(bool condition, const std::string &message)
+{
+    if (!condition)
+        throw BenchFailure(message);
+}
+
+std::string utf8(const fs::path &path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// A folder of empty files whose names all stand in one case; every pass flips it.
+class EntryFolder {
+public:
+    EntryFolder(const fs::path &base, std::size_t count)
+    {
+        std::random_device seed;
+        path_ = base / ("vastrel-rename-bench-" + std::to_string(seed()));
+        check(fs::create_directory(path_), "cannot make " + utf8(path_));
+        for (std::size_t i = 0; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "img_%05zu.jpg", i);
+            std::ofstream(path_ / name).put('x');
+            names_.emplace_back(name);
+        }
+    }
+    ~EntryFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    EntryFolder(const EntryFolder &) = delete;
+    EntryFolder &operator=(const EntryFolder &) = delete;
+
+    std::string text() const { return utf8(path_); }
+    std::string prefix() const { return vastrel::DirectoryPrefix(text()); }
+    // The case the next pass gives every name.
+    CaseMode next() const { return upper_ ? CaseMode::Lower : CaseMode::Upper; }
+
+    // After a pass: the folder lists every name in the case given, and nothing else.
+    void passed(CaseMode mode)
+    {
+        std::vector<std::string> listed;
+        for (const auto &entry : fs::directory_iterator(path_))
+            listed.push_back(utf8(entry.path().filename()));
+        std::sort(listed.begin(), listed.end());
+        std::vector<std::string> expected;
+        for (const std::string &name : names_)
+            expected.push_back(vastrel::ApplyCase(name, mode));
+        std::sort(expected.begin(), expected.end());
+        check(listed == expected, "after a pass " + text() + " does not list every name in the case asked");
+        upper_ = mode == CaseMode::Upper;
+    }
+
+private:
+    fs::path path_;
+    std::vector<std::string> names_;
+    bool upper_ = false;
+};
+
+// The system's own renames for the same case-only changes: the listing read once, then what a
+// case change costs on that volume at the least.
+double bareLoop(EntryFolder &folder)
+{
+    const CaseMode mode = folder.next();
+    const std::string prefix = folder.prefix();
+    const bench::Clock::time_point start = bench::Clock::now();
+    std::size_t failed = 0;
+#ifdef _WIN32
+    // Wine's volume keeps the old spelling on a one-step case change: two steps, as on FAT.
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data{};
+    const std::wstring wide = fs::path(std::u8string(prefix.begin(), prefix.end())).wstring();
+    const HANDLE find = ::FindFirstFileW((wide + L"*").c_str(), &data);
+    check(find != INVALID_HANDLE_VALUE, "cannot list " + prefix);
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.emplace_back(data.cFileName);
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    for (const std::wstring &name : names) {
+        std::wstring target = name;
+        for (wchar_t &c : target) {
+            if (mode == CaseMode::Upper && c >= L'a' && c <= L'z')
+                c = static_cast<wchar_t>(c - 0x20);
+            else if (mode == CaseMode::Lower && c >= L'A' && c <= L'Z')
+                c = static_cast<wchar_t>(c + 0x20);
+        }
+        const std::wstring from = wide + name, temporary = from + L".t", to = wide + target;
+        failed += !::MoveFileW(from.c_str(), temporary.c_str()) || !::MoveFileW(temporary.c_str(), to.c_str());
+    }
+#else
+    // exFAT respells in one plain rename.
+    std::vector<std::string> names;
+    DIR *dir = ::opendir(prefix.c_str());
+    check(dir != nullptr, "cannot list " + prefix);
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string &name : names)
+        failed += std::rename((prefix + name).c_str(), (prefix + vastrel::ApplyCase(name, mode)).c_str()) != 0;
+#endif
+    const double seconds = bench::secondsSince(start);
+    check(failed == 0, "the bare loop failed " + std::to_string(failed) + " renames");
+    folder.passed(mode);
+    return seconds;
+}
+
+double renameRun(EntryFolder &folder)
+{
+    const CaseMode mode = folder.next();
+    std::size_t failedLines = 0;
+    const bench::Clock::time_point start = bench::Clock::now();
+    vastrel::RenameRun(vastrel::RenameMode::Directory, mode, folder.text(), {}, 0,
+                       vastrel::SystemFileServices(), {},
+                       [&](const std::string &line) { failedLines += line.find(" (failed: ") != std::string::npos; },
+                       vastrel::NativePathStyle, vastrel::KeptLines::None);
+    const double seconds = bench::secondsSince(start);
+    check(failedLines == 0, "the run logged " + std::to_string(failedLines) + " failures");
+    folder.passed(mode);
+    return seconds;
+}
+
+double ratioAt(const fs::path &base, std::size_t entries, int repeat)
+{
+    std::printf("%zu entries in %s\n", entries, utf8(base).c_str());
+    EntryFolder folder(base, entries);
+    const bench::Pairs pairs =
+        bench::alternate(repeat, [&] { return bareLoop(folder); }, [&] { return renameRun(folder); });
+    bench::printPairs("RenameRun", pairs);
+    return pairs.ratio.median();
+}
+
+struct Options {
+    bool smoke = false;
+    int repeat = 3;
+    std::string exfat;
+};
+
+int run(const Options &options)
+{
+    std::vector<std::string> figures;
+    auto figure = [&](const char *name, double value, double target) {
+        char text[128];
+        std::snprintf(text, sizeof text, "figure %s %.3f %g", name, value, target);
+        figures.emplace_back(text);
+    };
+#ifdef _WIN32
+    const std::size_t entries = options.smoke ? 40 : 4000;
+    std::printf("wine-4k: the run against two MoveFileW steps per entry\n");
+    figure("wine-4k", ratioAt(fs::temp_directory_path(), entries, options.repeat), 1.3);
+#else
+    std::string volume = options.exfat;
+    if (const char *mounted = std::getenv("VASTREL_EXFAT_DIR"); volume.empty() && mounted)
+        volume = mounted;
+    // A smoke run without the volume still runs every step, on the temporary folder's volume.
+    if (volume.empty() && options.smoke)
+        volume = utf8(fs::temp_directory_path());
+    if (volume.empty()) {
+        std::printf("exfat-8k, exfat-growth: skipped, no exFAT volume (--exfat DIR)\n");
+    } else {
+        const std::size_t small = options.smoke ? 20 : 1000, large = options.smoke ? 80 : 8000;
+        std::printf("exfat-8k, exfat-growth: the run against a plain rename(2) loop\n");
+        const double atSmall = ratioAt(volume, small, options.repeat);
+        const double atLarge = ratioAt(volume, large, options.repeat);
+        figure("exfat-8k", atLarge, 1.5);
+        figure("exfat-growth", atSmall > 0 ? atLarge / atSmall : 0, 1.15);
+    }
+#endif
+    for (const std::string &line : figures)
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--smoke")
+            options.smoke = true;
+        else if (arg == "--repeat" && i + 1 < argc)
+            options.repeat = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--exfat" && i + 1 < argc)
+            options.exfat = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: vastrel_rename_bench [--smoke] [--repeat N] [--exfat DIR]\n");
+            return 2;
+        }
+    }
+    if (options.smoke)
+        options.repeat = 1;
+    try {
+        return run(options);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "vastrel_rename_bench: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,330 @@
+#include "renaming/case_mover.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vastrel {
+
+namespace {
+
+char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
+
+std::string folded(std::string_view name)
+{
+    std::string result(name);
+    for (char &c : result)
+        c = foldAscii(c);
+    return result;
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(),
+                         [](char x, char y) { return foldAscii(x) == foldAscii(y); });
+}
+
+// The longest name, in bytes, that every volume this runs on takes; a UTF-16 volume's limit
+// of 255 units is never less than 255 bytes of UTF-8.
+constexpr std::size_t MaxNameBytes = 255;
+// Listings one directory may cost a run, whatever other programs do to it meanwhile.
+constexpr int MaxReadBacks = 6;
+// Wine over FUSE keeps a name that was just looked up for about a second after its entry moved.
+constexpr int StaleNameWaits = 40;
+constexpr int StaleNamePauseMs = 50;
+
+MoveOutcome failed(const std::string &reason) { return {false, reason}; }
+
+enum class Known : unsigned char { Unknown, Yes, No };
+
+// What a no-replace rename does with a case-only change in a directory.
+enum class NoReplaceCase : unsigned char { Unknown, Respells, DoesNothing, Refused, Unsupported };
+
+// Which of two spellings a fresh listing holds.
+enum class Spelled : unsigned char { Wanted, Stored, Unclear };
+
+// The names a directory listed, grouped by their ASCII-folded form, kept current with the
+// run's own renames.
+class Spellings {
+public:
+    explicit Spellings(const std::vector<std::string> &names)
+    {
+        byFold_.reserve(names.size());
+        for (const std::string &name : names) {
+            std::vector<std::string> &group = byFold_[folded(name)];
+            group.push_back(name);
+            twins_ = twins_ || group.size() > 1;
+        }
+    }
+    // Two names that differ in case only: the directory respects case.
+    bool hasTwins() const { return twins_; }
+    const std::vector<std::string> *spellingsOf(const std::string &name) const
+    {
+        const auto it = byFold_.find(folded(name));
+        return it == byFold_.end() ? nullptr : &it->second;
+    }
+    bool lists(const std::string &name) const
+    {
+        const std::vector<std::string> *group = spellingsOf(name);
+        return group && std::find(group->begin(), group->end(), name) != group->end();
+    }
+    void renamed(const std::string &from, const std::string &to)
+    {
+        if (const auto it = byFold_.find(folded(from)); it != byFold_.end()) {
+            std::erase(it->second, from);
+            if (it->second.empty())
+                byFold_.erase(it);
+        }
+        if (!lists(to))
+            byFold_[folded(to)].push_back(to);
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<std::string>> byFold_;
+    bool twins_ = false;
+};
+
+} // namespace
+
+struct CaseMover::Directory {
+    std::unique_ptr<DirectoryAccess> access;
+    std::string openFailure;
+    Known ignoresCase = Known::Unknown;
+    NoReplaceCase noReplace = NoReplaceCase::Unknown;
+    Known inPlaceRespells = Known::Unknown;
+    std::optional<Spellings> listed; // the last read-back, with the run's renames since
+    int readBacks = 0;
+    bool waitedForStaleName = false;
+
+    bool readBacksSpent() const { return readBacks >= MaxReadBacks; }
+
+    // A fresh listing into `listed`; false when the directory's read-backs are spent or it
+    // cannot be read.
+    bool readBack()
+    {
+        if (readBacksSpent())
+            return false;
+        ++readBacks;
+        std::optional<std::vector<std::string>> names = access->ListNames();
+        if (!names) {
+            readBacks = MaxReadBacks; // unreadable now, unreadable later
+            return false;
+        }
+        listed.emplace(*names);
+        if (listed->hasTwins())
+            ignoresCase = Known::No;
+        return true;
+    }
+
+    Spelled readSpelling(const std::string &stored, const std::string &wanted)
+    {
+        if (!readBack())
+            return Spelled::Unclear;
+        const bool hasWanted = listed->lists(wanted);
+        const bool hasStored = listed->lists(stored);
+        if (hasWanted && !hasStored)
+            return Spelled::Wanted;
+        if (hasStored && !hasWanted)
+            return Spelled::Stored;
+        return Spelled::Unclear;
+    }
+
+    // `reached` has just reached an entry. A listing that holds the entry under one other
+    // spelling alone shows the directory ignores case; one with two spellings shows it does not.
+    void learnIgnoresCase(const std::string &reached)
+    {
+        if (ignoresCase != Known::Unknown || !readBack() || ignoresCase != Known::Unknown)
+            return;
+        const std::vector<std::string> *group = listed->spellingsOf(reached);
+        if (group && group->size() == 1 && group->front() != reached)
+            ignoresCase = Known::Yes;
+    }
+
+    void note(const std::string &from, const std::string &to)
+    {
+        if (listed)
+            listed->renamed(from, to);
+    }
+};
+
+CaseMover::CaseMover(FileServices &files) : files_(files) {}
+
+CaseMover::~CaseMover() = default;
+
+CaseMover::Directory &CaseMover::open(const std::string &directory)
+{
+    std::unique_ptr<Directory> &slot = directories_[directory];
+    if (!slot) {
+        slot = std::make_unique<Directory>();
+        slot->access = files_.OpenDirectory(directory, slot->openFailure);
+        if (!slot->access && slot->openFailure.empty())
+            slot->openFailure = "the directory cannot be opened";
+    }
+    return *slot;
+}
+
+MoveOutcome CaseMover::MovePath(const std::string &oldPath, const std::string &newPath,
+                                PathStyle style)
+{
+    const SplitPath from = SplitFilePath(oldPath, style);
+    const SplitPath to = SplitFilePath(newPath, style);
+    if (from.directory != to.directory)
+        return failed("not a rename within one directory");
+    return Move(from.directory, from.name, to.name, NameSource::Typed);
+}
+
+MoveOutcome CaseMover::Move(const std::string &directory, const std::string &name,
+                            const std::string &wanted, NameSource source)
+{
+    Directory &dir = open(directory);
+    if (!dir.access)
+        return failed(dir.openFailure);
+    if (!equalIgnoringAsciiCase(name, wanted)) {
+        // Not a change of case: the no-replace rename alone is safe.
+        const StepOutcome step = dir.access->RenameNoReplace(name, wanted);
+        if (step.result == StepResult::Done) {
+            dir.note(name, wanted);
+            return {};
+        }
+        return failed(step.result == StepResult::Unsupported ? NoSafeRenameReason : step.reason);
+    }
+    // A typed name may reach an entry stored in another case; that entry is the one to respell.
+    std::string stored = name;
+    if (source == NameSource::Typed) {
+        if (!dir.listed)
+            dir.readBack();
+        if (dir.listed && !dir.listed->lists(name)) {
+            const std::vector<std::string> *group = dir.listed->spellingsOf(name);
+            if (group && group->size() == 1)
+                stored = group->front();
+        }
+    }
+    if (stored == wanted)
+        return {};
+    return respell(dir, stored, wanted);
+}
+
+MoveOutcome CaseMover::respell(Directory &dir, const std::string &stored,
+                               const std::string &wanted)
+{
+    if (dir.noReplace == NoReplaceCase::Unknown || dir.noReplace == NoReplaceCase::Respells) {
+        const StepOutcome step = dir.access->RenameNoReplace(stored, wanted);
+        switch (step.result) {
+        case StepResult::Done:
+            if (dir.noReplace == NoReplaceCase::Unknown) {
+                // Some volumes (Wine's among them) accept a case-only change and keep the
+                // old spelling: the first success in a directory is read back.
+                const Spelled spelled = dir.readSpelling(stored, wanted);
+                if (spelled == Spelled::Stored) {
+                    dir.noReplace = NoReplaceCase::DoesNothing;
+                    if (dir.ignoresCase == Known::Unknown)
+                        dir.ignoresCase = Known::Yes;
+                    break;
+                }
+                if (spelled == Spelled::Wanted || dir.readBacksSpent())
+                    dir.noReplace = NoReplaceCase::Respells;
+            }
+            dir.note(stored, wanted);
+            return {};
+        case StepResult::Taken:
+            dir.learnIgnoresCase(wanted);
+            if (dir.ignoresCase != Known::Yes)
+                return failed(step.reason); // another entry holds the name, or it cannot be told
+            dir.noReplace = NoReplaceCase::Refused;
+            break;
+        case StepResult::Unsupported:
+            dir.noReplace = NoReplaceCase::Unsupported;
+            break;
+        case StepResult::Failed:
+            return failed(step.reason);
+        }
+    }
+    if (dir.noReplace == NoReplaceCase::Unsupported && dir.ignoresCase == Known::Unknown
+        && dir.access->Reaches(wanted))
+        dir.learnIgnoresCase(wanted);
+
+    if (dir.ignoresCase == Known::Yes && dir.inPlaceRespells != Known::No) {
+        const StepOutcome step = dir.access->RenameInPlace(stored, wanted);
+        if (step.result == StepResult::Unsupported) {
+            dir.inPlaceRespells = Known::No;
+        } else if (step.result != StepResult::Done) {
+            return failed(step.reason);
+        } else {
+            const Spelled spelled = dir.inPlaceRespells == Known::Yes
+                                        ? Spelled::Wanted
+                                        : dir.readSpelling(stored, wanted);
+            if (spelled == Spelled::Wanted || (spelled == Spelled::Unclear && !dir.readBacksSpent())) {
+                if (spelled == Spelled::Wanted)
+                    dir.inPlaceRespells = Known::Yes;
+                dir.note(stored, wanted);
+                return {};
+            }
+            // As on Linux's own FAT: a plain case-only rename there changes nothing. Where that
+            // cannot be told, two no-replace steps are right either way.
+            dir.inPlaceRespells = Known::No;
+        }
+    }
+    if (dir.noReplace == NoReplaceCase::Unsupported)
+        return failed(NoSafeRenameReason);
+    return throughTemporary(dir, stored, wanted);
+}
+
+// A case-only change on a volume whose renames cannot make it in one step. The temporary name
+// keeps the original recognisable, so an entry left there by a crash can be named back by hand.
+MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &stored,
+                                        const std::string &wanted)
+{
+    std::string temporary;
+    StepOutcome step;
+    for (int tries = 0; tries < 100; ++tries) {
+        temporary = temporaryName(stored);
+        step = dir.access->RenameNoReplace(stored, temporary);
+        if (step.result != StepResult::Taken)
+            break;
+    }
+    if (step.result == StepResult::Unsupported) {
+        dir.noReplace = NoReplaceCase::Unsupported;
+        return failed(NoSafeRenameReason);
+    }
+    if (step.result != StepResult::Done)
+        return failed(step.reason);
+
+    step = dir.access->RenameNoReplace(temporary, wanted);
+    if (step.result == StepResult::Taken && !dir.waitedForStaleName && dir.readBack()
+        && !dir.listed->spellingsOf(wanted)) {
+        // No listed entry holds the name: the refusal is the system's memory of our own entry.
+        dir.waitedForStaleName = true;
+        for (int waits = 0; waits < StaleNameWaits && step.result == StepResult::Taken; ++waits) {
+            files_.Pause(StaleNamePauseMs);
+            step = dir.access->RenameNoReplace(temporary, wanted);
+        }
+    }
+    if (step.result == StepResult::Done) {
+        dir.note(stored, wanted);
+        return {};
+    }
+    if (dir.access->RenameNoReplace(temporary, stored).result == StepResult::Done)
+        return failed(step.reason);
+    dir.note(stored, temporary);
+    return failed(step.reason + "; left as " + temporary);
+}
+
+std::string CaseMover::temporaryName(const std::string &stored)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string suffix =
+        ".vastrel-" + files_.ProcessTag() + "-" + std::to_string(++counter);
+    std::size_t keep = stored.size();
+    if (keep + suffix.size() > MaxNameBytes) {
+        keep = MaxNameBytes > suffix.size() ? MaxNameBytes - suffix.size() : 0;
+        // Cut at a character boundary, so the kept part is still valid UTF-8.
+        while (keep > 0 && (static_cast<unsigned char>(stored[keep]) & 0xC0) == 0x80)
+            --keep;
+    }
+    return stored.substr(0, keep) + suffix;
+}
+
+} // namespace vastrel
