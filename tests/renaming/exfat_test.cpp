@@ -3,8 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "temp_dir.h"
 
@@ -13,6 +22,7 @@ namespace {
 
 using testing::byteWidth;
 using testing::runDirectory;
+using testing::runFiles;
 using testing::sorted;
 using testing::TempDir;
 
@@ -121,6 +131,121 @@ TEST_F(ExfatVolume, CaseOnlyMovesBackAndForthLeaveNoTemporaryBehind)
     }
     EXPECT_EQ(dir().read("flip.txt"), "f");
 }
+
+std::string numbered(int i)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "img_%05d.jpg", i);
+    return name;
+}
+
+bool anyTemporary(const std::vector<std::string> &names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string &name) { return name.find(".vastrel-") != std::string::npos; });
+}
+
+std::size_t failedLines(const RenameRunResult &result)
+{
+    return static_cast<std::size_t>(std::count_if(result.lines.begin(), result.lines.end(), [](const std::string &line) {
+        return line.find(" (failed: ") != std::string::npos;
+    }));
+}
+
+TEST_F(ExfatVolume, TwoThousandEntriesUpperThenLower)
+{
+    constexpr int Count = 2000;
+    std::vector<std::string> lower;
+    for (int i = 0; i < Count; ++i) {
+        lower.push_back(numbered(i));
+        dir().write(lower.back(), lower.back());
+    }
+    std::vector<std::string> upper;
+    for (const std::string &name : lower)
+        upper.push_back(ApplyCase(name, CaseMode::Upper));
+    std::sort(lower.begin(), lower.end());
+    std::sort(upper.begin(), upper.end());
+
+    const RenameRunResult up = runDirectory(dir().text(), CaseMode::Upper);
+    EXPECT_EQ(up.lines.size(), static_cast<std::size_t>(Count));
+    EXPECT_EQ(failedLines(up), 0u);
+    EXPECT_EQ(dir().names(), upper);
+    const RenameRunResult down = runDirectory(dir().text(), CaseMode::Lower);
+    EXPECT_EQ(failedLines(down), 0u);
+    EXPECT_EQ(dir().names(), lower);
+    EXPECT_FALSE(anyTemporary(dir().names()));
+    for (const int i : {0, 999, Count - 1})
+        EXPECT_EQ(dir().read(numbered(i)), numbered(i));
+}
+
+// A listed path typed in another case than the stored name: the stored name takes the spelling
+// asked for, even where the typed text already is that spelling.
+TEST_F(ExfatVolume, ListedPathTypedInAnotherCaseIsRespelled)
+{
+    dir().write("abc", "a");
+    dir().write("Mixed.txt", "m");
+    const RenameRunResult result =
+        runFiles({dir().prefix() + "ABC", dir().prefix() + "mixed.TXT"}, CaseMode::Upper);
+    EXPECT_EQ(result.lines, (std::vector<std::string>{arrow("ABC", "ABC"), arrow("mixed.TXT", "MIXED.TXT")}));
+    EXPECT_EQ(dir().names(), (std::vector<std::string>{"ABC", "MIXED.TXT"}));
+    EXPECT_EQ(dir().read("ABC"), "a");
+}
+
+#ifndef _WIN32
+
+// Another program re-creates every old name the moment it is free, and holds what it made open,
+// while some originals are open too. Every original and every file it made are there afterwards.
+TEST_F(ExfatVolume, AnotherProgramRecreatingNamesLosesNothing)
+{
+    constexpr int Count = 600;
+    for (int i = 0; i < Count; ++i)
+        dir().write(numbered(i), numbered(i));
+    std::vector<int> held;
+    for (int i = 0; i < Count; i += 60)
+        held.push_back(::open(testing::pathFrom(dir().prefix() + numbered(i)).c_str(), O_RDONLY));
+
+    std::atomic<bool> done{false};
+    std::set<std::string> made;
+    std::vector<int> madeOpen;
+    std::thread intruder([&] {
+        while (!done) {
+            for (int i = 0; i < Count && !done; ++i) {
+                const std::string path = dir().prefix() + numbered(i);
+                const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+                if (fd < 0)
+                    continue;
+                const std::string contents = "intruder " + numbered(i);
+                EXPECT_EQ(::write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
+                made.insert(numbered(i));
+                madeOpen.push_back(fd);
+            }
+        }
+    });
+    const RenameRunResult result = runDirectory(dir().text(), CaseMode::Upper);
+    done = true;
+    intruder.join();
+    for (const int fd : held)
+        ::close(fd);
+    for (const int fd : madeOpen)
+        ::close(fd);
+
+    const std::vector<std::string> names = dir().names();
+    EXPECT_EQ(names.size(), Count + made.size());
+    EXPECT_FALSE(anyTemporary(names));
+    // Each original is under its new name or, where the run says it failed, its old one.
+    std::size_t originals = 0;
+    for (const std::string &name : names) {
+        const std::string contents = dir().read(name);
+        if (contents.rfind("intruder ", 0) == 0)
+            EXPECT_EQ(made.count(contents.substr(9)), 1u) << name;
+        else
+            originals += contents == ApplyCase(name, CaseMode::Lower) ? 1 : 0;
+    }
+    EXPECT_EQ(originals, static_cast<std::size_t>(Count));
+    EXPECT_EQ(result.lines.size(), static_cast<std::size_t>(Count));
+}
+
+#endif
 
 } // namespace
 } // namespace vastrel

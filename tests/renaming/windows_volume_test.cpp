@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #ifndef NOMINMAX
@@ -154,6 +155,40 @@ TEST_F(CaseIgnoringVolume, MoveOntoAnotherEntryIsRefusedAndNothingIsLost)
     EXPECT_EQ(dir.read("one.txt"), "1");
     EXPECT_EQ(dir.read("two.txt"), "2");
     EXPECT_EQ(dir.names("Folder"), std::vector<std::string>{"in.txt"});
+}
+
+TEST_F(CaseIgnoringVolume, FiveHundredEntriesUpperThenLower)
+{
+    constexpr int Count = 500;
+    std::vector<std::string> lower, upper;
+    for (int i = 0; i < Count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "img_%04d.jpg", i);
+        dir.write(name, name);
+        lower.push_back(name);
+        upper.push_back(ApplyCase(name, CaseMode::Upper));
+    }
+    lower = sorted(lower);
+    upper = sorted(upper);
+    for (const CaseMode mode : {CaseMode::Upper, CaseMode::Lower}) {
+        const RenameRunResult result = runDirectory(dir.text(), mode);
+        ASSERT_EQ(result.lines.size(), static_cast<std::size_t>(Count));
+        for (const std::string &line : result.lines)
+            ASSERT_EQ(line.find("(failed"), std::string::npos) << line;
+        EXPECT_EQ(dir.names(), mode == CaseMode::Upper ? upper : lower);
+    }
+    EXPECT_EQ(dir.read("img_0499.jpg"), "img_0499.jpg");
+}
+
+// Typed in another case than stored: the stored name takes the spelling asked for, even where
+// the typed text already is that spelling.
+TEST_F(CaseIgnoringVolume, ListedPathTypedInAnotherCaseIsRespelled)
+{
+    dir.write("abc", "a");
+    const RenameRunResult result = runFiles({dir.prefix() + "ABC"}, CaseMode::Upper);
+    EXPECT_EQ(result.lines, std::vector<std::string>{arrow("ABC", "ABC")});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"ABC"});
+    EXPECT_EQ(dir.read("ABC"), "a");
 }
 
 std::string withSlashes(std::string text)
