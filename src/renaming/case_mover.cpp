@@ -96,6 +96,7 @@ struct CaseMover::Directory {
     NoReplaceCase noReplace = NoReplaceCase::Unknown;
     Known inPlaceRespells = Known::Unknown;
     std::optional<Spellings> listed; // the last read-back, with the run's renames since
+    bool typedNames = false;         // whether it is kept between moves to resolve typed names
     int readBacks = 0;
     bool waitedForStaleName = false;
 
@@ -194,6 +195,7 @@ MoveOutcome CaseMover::Move(const std::string &directory, const std::string &nam
     // A typed name may reach an entry stored in another case; that entry is the one to respell.
     std::string stored = name;
     if (source == NameSource::Typed) {
+        dir.typedNames = true;
         if (!dir.listed)
             dir.readBack();
         if (dir.listed && !dir.listed->lists(name)) {
@@ -204,7 +206,11 @@ MoveOutcome CaseMover::Move(const std::string &directory, const std::string &nam
     }
     if (stored == wanted)
         return {};
-    return respell(dir, stored, wanted);
+    const MoveOutcome outcome = respell(dir, stored, wanted);
+    // Names from the directory's own listing need no record of it between moves.
+    if (!dir.typedNames)
+        dir.listed.reset();
+    return outcome;
 }
 
 MoveOutcome CaseMover::respell(Directory &dir, const std::string &stored,
