@@ -137,7 +137,7 @@ struct CaseMover::Directory {
     // spelling alone shows the directory ignores case; one with two spellings shows it does not.
     void learnIgnoresCase(const std::string &reached)
     {
-        if (ignoresCase != Known::Unknown || !readBack() || ignoresCase != Known::Unknown)
+        if (ignoresCase != Known::Unknown || !readBack() || listed->hasTwins())
             return;
         const std::vector<std::string> *group = listed->spellingsOf(reached);
         if (group && group->size() == 1 && group->front() != reached)
