@@ -248,21 +248,20 @@ void TfrmMain::btnGoClick()
 
         listOutput->clear();
         // The log holds the lines, so the run keeps no copy of them; each line is measured in
-        // the log's font on a helper thread while the run goes on, and the extent is the
-        // largest of the current extent and every line's width.
+        // the log's font as it is made, and the extent is the largest of the current extent
+        // and every line's width.
         LineWidthMeter meter(listOutput->font());
         int extent = currentExtent;
         {
             LogUpdate batch(listOutput);
             vastrel::RenameRun(renameMode, caseMode, directoryText, fileList, currentExtent,
                                vastrel::SystemFileServices(), {},
-                               [this, &meter](const std::string &line) {
+                               [this, &meter, &extent](const std::string &line) {
                                    const QString text = fromUtf8(line);
-                                   meter.add(text);
+                                   extent = std::max(extent, meter.width(text));
                                    listOutput->addItem(text);
                                },
                                vastrel::NativePathStyle, vastrel::KeptLines::None);
-            extent = meter.widest(currentExtent);
         }
         if (extent > listOutput->scrollWidth())
             listOutput->setScrollWidth(extent);
