@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/form_registry.h"
+#include "app/png_icon.h"
 #include "controls/line_width_meter.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
@@ -67,6 +68,11 @@ void applyMainLayout(TForm &form)
     // what the designer's font gave).
     for (QRadioButton *radio : {window.checkDir, window.checkFiles})
         radio->resize(radio->sizeHint().width(), radio->height());
+    // The glyphs are set here rather than in main.ui, whose loader would have Qt guess their
+    // format (see png_icon.h).
+    window.btnAddFile->setIcon(glyphIcon(QStringLiteral("add_files")));
+    window.btnDeleteFile->setIcon(glyphIcon(QStringLiteral("delete_files")));
+    window.btnAbout->setIcon(glyphIcon(QStringLiteral("information")));
 
     window.OpenDialog1 = new TOpenDialog(&window);
     window.OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
