@@ -1,5 +1,6 @@
-// The floor of the startup figure: a Qt Widgets program that shows one empty window. With
-// --text the window shows one label, which shows what the font system's start costs alone.
+// The floor of the startup figure: a Qt Widgets program that shows one window with one label
+// (--text), whose text starts the font system as any window with text does; without --text
+// the window is empty, which shows what that start costs.
 
 #include <QApplication>
 #include <QLabel>

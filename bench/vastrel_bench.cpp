@@ -604,20 +604,21 @@ public:
             const std::size_t lines = photos.count();
             std::size_t made = 0;
             const Clock::time_point start = Clock::now();
-            // As the window runs it: each line handed to the meter as it is made, the run
-            // keeping no copy, the extent from the meter at the end.
+            // As the window runs it: each line measured as it is made, the run keeping no
+            // copy.
             LineWidthMeter meter(font);
+            extent = 0;
             vastrel::RenameRun(
                 vastrel::RenameMode::Directory, mode, photos.path(), {}, 0,
                 vastrel::SystemFileServices(), {},
                 [&](const std::string &line) {
-                    meter.add(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+                    extent = std::max(extent, meter.width(QString::fromUtf8(
+                                                  line.data(), static_cast<qsizetype>(line.size()))));
                     ++made;
                     if (keepLines)
                         lastLines.push_back(line);
                 },
                 vastrel::NativePathStyle, vastrel::KeptLines::None);
-            extent = meter.widest(0);
             const double seconds = secondsSince(start);
             check(made == lines, "RenameRun made " + std::to_string(made) + " lines");
             photos.passed(mode, "RenameRun");
@@ -626,23 +627,35 @@ public:
         const Pairs pairs = alternate(options_.repeat, bare(photos), run);
         printPairs("RenameRun", pairs);
 
-        // Where the time goes: the measurement alone, one line after another on this thread,
-        // over the lines of one more run; it must find the extent the meter found.
+        // Where the time goes: the measurement alone, over the lines of one more run, by the
+        // meter and by the font's own measurement; both must find the extent the run found.
         keepLines = true;
         bare(photos)();
         run();
-        Stats measuring;
+        std::vector<QString> texts;
+        texts.reserve(lastLines.size());
+        for (const std::string &line : lastLines)
+            texts.push_back(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        Stats metered, measured;
         for (int i = 0; i < 3; ++i) {
-            const Clock::time_point start = Clock::now();
-            const int again = vastrel::FitLogExtent(lastLines, 0, measure);
-            measuring.add(secondsSince(start));
-            check(again == extent, "the meter's extent " + std::to_string(extent) +
-                                       " differs from the one measured line by line " +
-                                       std::to_string(again));
+            Clock::time_point start = Clock::now();
+            LineWidthMeter meter(font);
+            int again = 0;
+            for (const QString &text : texts)
+                again = std::max(again, meter.width(text));
+            metered.add(secondsSince(start));
+            check(again == extent, "the meter's extent " + std::to_string(again) +
+                                       " differs from the run's " + std::to_string(extent));
+            start = Clock::now();
+            again = vastrel::FitLogExtent(lastLines, 0, measure);
+            measured.add(secondsSince(start));
+            check(again == extent, "horizontalAdvance's extent " + std::to_string(again) +
+                                       " differs from the run's " + std::to_string(extent));
         }
-        std::printf("  measuring only %s; extent %d px\n", describe(measuring, 1000, " ms").c_str(),
+        std::printf("  measuring only: the meter %s, horizontalAdvance %s; extent %d px\n",
+                    describe(metered, 1000, " ms").c_str(), describe(measured, 1000, " ms").c_str(),
                     extent);
-        figures_.push_back({"run-100k", pairs.ratio.median(), 1.15});
+        figures_.push_back({"run-100k", pairs.ratio.median(), 1.05});
     }
 
     void goFigure(Window &window, EntryFolder &photos)
@@ -660,7 +673,7 @@ public:
         const Pairs pairs = alternate(options_.repeat, bare(photos), go);
         printPairs("btnGoClick", pairs);
         std::printf("  extent %d px\n", window.log().scrollWidth());
-        figures_.push_back({"go-100k", pairs.ratio.median(), 1.30});
+        figures_.push_back({"go-100k", pairs.ratio.median(), 1.10});
     }
 
     // The log of one run, for the scroll figure alone.
@@ -744,7 +757,21 @@ public:
         };
         const Pairs pairs = alternate(options_.repeat, bareFiles, go);
         printPairs("btnGoClick", pairs);
-        figures_.push_back({"files-10k", pairs.ratio.median(), 1.30});
+        // The run asks whether each listed path is an existing file; the bare loop does not.
+        Stats examining;
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<std::string> paths = docs.currentPaths();
+            vastrel::FileServices &files = vastrel::SystemFileServices();
+            std::size_t existing = 0;
+            const Clock::time_point start = Clock::now();
+            for (const std::string &path : paths)
+                existing += files.IsExistingFile(path);
+            examining.add(secondsSince(start));
+            check(existing == paths.size(), "a listed file was not found");
+        }
+        std::printf("  examining alone %s (IsExistingFile over every listed path)\n",
+                    describe(examining, 1000, " ms").c_str());
+        figures_.push_back({"files-10k", pairs.ratio.median(), 1.20});
     }
 
     void rssFigure(EntryFolder &photos)
@@ -773,37 +800,26 @@ public:
 
     void startupFigure()
     {
-        std::printf("startup: process start to the main window shown and painted, against an "
-                    "empty Qt Widgets window; %d pairs\n",
+        std::printf("startup: process start to the main window shown and painted, against a Qt "
+                    "Widgets window showing one label; %d pairs\n",
                     options_.startupRuns);
+        // The floor is a window with text, since starting the font system (fontconfig) is what
+        // any window with text pays for.
         const std::vector<std::string> program{options_.self, "--child-startup"};
+        const std::vector<std::string> labelled{options_.emptyWindow, "--text"};
         const std::vector<std::string> empty{options_.emptyWindow};
-        runChild(program);
-        runChild(empty);
-        Pairs pairs;
-        for (int i = 0; i < options_.startupRuns; ++i) {
-            double p = 0, e = 0;
-            if (i % 2 == 0) {
-                e = runChild(empty).secondsToLine;
-                p = runChild(program).secondsToLine;
-            } else {
-                p = runChild(program).secondsToLine;
-                e = runChild(empty).secondsToLine;
-            }
-            pairs.bare.add(e);
-            pairs.candidate.add(p);
-            pairs.ratio.add(p / e);
-        }
-        // For the reader: the same empty window with one label, whose text starts the font
-        // system (fontconfig), which any window with text pays for.
-        Stats labelled;
+        const Pairs pairs =
+            alternate(options_.startupRuns, [&] { return runChild(labelled).secondsToLine; },
+                      [&] { return runChild(program).secondsToLine; });
+        // For the reader: the same window without its label.
+        Stats bare;
         for (int i = 0; i < std::max(2, options_.startupRuns / 2); ++i)
-            labelled.add(runChild({options_.emptyWindow, "--text"}).secondsToLine);
-        std::printf("  empty window   %s\n", describe(pairs.bare, 1000, " ms").c_str());
-        std::printf("  with one label %s\n", describe(labelled, 1000, " ms").c_str());
+            bare.add(runChild(empty).secondsToLine);
+        std::printf("  empty window   %s\n", describe(bare, 1000, " ms").c_str());
+        std::printf("  with one label %s\n", describe(pairs.bare, 1000, " ms").c_str());
         std::printf("  main window    %s\n", describe(pairs.candidate, 1000, " ms").c_str());
         std::printf("  ratio of pairs %s\n", describeRatio(pairs.ratio).c_str());
-        figures_.push_back({"startup", pairs.ratio.median(), 1.30});
+        figures_.push_back({"startup", pairs.ratio.median(), 1.10});
     }
 
 private:

@@ -1,11 +1,10 @@
 #include "app/application.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QIcon>
 #include <cstdio>
 
 #include "app/form_registry.h"
+#include "app/png_icon.h"
 
 bool RequireDerivedFormResource = false;
 Application application;
@@ -38,9 +37,9 @@ void Application::initialize(int &argc, char **argv)
     // Only closing the main window ends the program, never the last visible window.
     QApplication::setQuitOnLastWindowClosed(false);
     // Without the icon among the resources the system's default icon stays.
-    const QString icon = QStringLiteral(":/icons/vastrel.svg");
-    if (QFile::exists(icon))
-        QApplication::setWindowIcon(QIcon(icon));
+    const QIcon icon = applicationIcon();
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
     if (title_.isEmpty())
         title_ = QCoreApplication::applicationName();
     initialized_ = true;

@@ -1,92 +1,94 @@
 #include "controls/line_width_meter.h"
 
-#include <QFontMetrics>
-#include <algorithm>
-
 namespace {
-// Lines are claimed in batches, so the lock is taken rarely.
-constexpr std::size_t MeterBatch = 32;
+
+// Characters whose advance in a line is their advance alone: printable (no controls, format
+// characters such as the soft hyphen, surrogates or private use), not a mark that joins the
+// character before it, not a line or paragraph separator or the object placeholder, which the
+// text engine lays out on their own terms, and nothing that is right to left or can sit in a
+// right-to-left run, where neutral characters are mirrored. Scripts are those of European
+// file names, which the text engine draws unshaped; every other script goes to the font.
+bool canBeSummed(QChar c)
+{
+    if (c.isSurrogate() || !c.isPrint() || c == QChar::ObjectReplacementCharacter)
+        return false;
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        break;
+    }
+    switch (c.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirWS:
+    case QChar::DirON:
+        break;
+    default:
+        return false;
+    }
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-LineWidthMeter::LineWidthMeter(const QFont &font) : font_(font)
+LineWidthMeter::LineWidthMeter(const QFont &font)
+    : metrics_(font), exactMetrics_(font), face_(QRawFont::fromFont(font)),
+      unshaped_(font.styleStrategy() & QFont::PreferNoShaping)
 {
-    worker_ = std::thread([this] { work(); });
 }
 
-LineWidthMeter::~LineWidthMeter()
+int LineWidthMeter::width(const QString &line)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        done_ = true;
+    std::int64_t sum = 0;
+    for (const QChar c : line) {
+        const std::int32_t a = advance(c.unicode());
+        if (a < 0)
+            return metrics_.horizontalAdvance(line);
+        sum += a;
     }
-    wake_.notify_all();
-    worker_.join();
+    // Rounded as QFontMetrics rounds the text engine's sum: half a pixel up.
+    return static_cast<int>((sum + 32) >> 6);
 }
 
-void LineWidthMeter::add(const QString &line)
+bool LineWidthMeter::isSummed(QChar c) { return advance(c.unicode()) >= 0; }
+
+std::int32_t LineWidthMeter::advance(char16_t c)
 {
-    bool wake = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        lines_.push_back(line);
-        widths_.push_back(-1);
-        wake = workerWaiting_;
+    std::unique_ptr<Page> &page = pages_[c >> 8];
+    if (!page) {
+        page = std::make_unique<Page>();
+        page->fill(Unknown);
     }
-    if (wake)
-        wake_.notify_one();
+    std::int32_t &entry = (*page)[c & 0xFF];
+    if (entry == Unknown)
+        entry = measureAlone(c);
+    return entry;
 }
 
-int LineWidthMeter::measureBatch(std::unique_lock<std::mutex> &lock)
+std::int32_t LineWidthMeter::measureAlone(char16_t code) const
 {
-    const std::size_t begin = claimed_;
-    const std::size_t end = std::min(lines_.size(), begin + MeterBatch);
-    if (begin == end)
-        return 0;
-    claimed_ = end;
-    std::vector<QString> batch(lines_.begin() + static_cast<std::ptrdiff_t>(begin),
-                               lines_.begin() + static_cast<std::ptrdiff_t>(end));
-    lock.unlock();
-    // Each thread measures with metrics of its own: font engines are per thread in Qt.
-    const QFontMetrics metrics(font_);
-    std::vector<int> widths(batch.size());
-    for (std::size_t i = 0; i < batch.size(); ++i)
-        widths[i] = batch[i].isEmpty() ? 0 : metrics.horizontalAdvance(batch[i]);
-    lock.lock();
-    std::copy(widths.begin(), widths.end(), widths_.begin() + static_cast<std::ptrdiff_t>(begin));
-    wake_.notify_all();
-    return static_cast<int>(batch.size());
-}
-
-void LineWidthMeter::work()
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        // Once the meter is being destroyed, lines nobody will ask for are left unmeasured.
-        if (done_)
-            return;
-        if (measureBatch(lock) > 0)
-            continue;
-        workerWaiting_ = true;
-        wake_.wait(lock, [this] { return done_ || claimed_ < lines_.size(); });
-        workerWaiting_ = false;
-    }
-}
-
-std::vector<int> LineWidthMeter::widths()
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (measureBatch(lock) > 0) {
-    }
-    // The helper may still be measuring the last batch it claimed.
-    wake_.wait(lock, [this] {
-        return std::all_of(widths_.begin(), widths_.end(), [](int width) { return width >= 0; });
-    });
-    return widths_;
-}
-
-int LineWidthMeter::widest(int extent)
-{
-    for (const int width : widths())
-        extent = std::max(extent, width);
-    return extent;
+    const QChar c(code);
+    // Shaping kerns pairs of characters. A character the face lacks would be drawn from a
+    // fallback font, in a run of its own.
+    if (!unshaped_ || !canBeSummed(c) || !face_.supportsCharacter(c))
+        return NotSummed;
+    // Measured as a one-character line, so it passes through the same text engine steps as in
+    // a longer one; the engine's advances are whole 1/64 px, which the real value holds exactly.
+    return static_cast<std::int32_t>(qRound(exactMetrics_.horizontalAdvance(QString(c)) * 64));
 }

@@ -1,41 +1,43 @@
 #pragma once
-// Widths of the log's lines in its font, exactly as QFontMetrics::horizontalAdvance gives them,
-// measured on a helper thread while the caller goes on: a run's renames and the measurement of
-// its log overlap. The helper touches no widget, only its own copies of the lines.
+// Widths of log lines in the log's font, exactly as QFontMetrics::horizontalAdvance gives them.
+// The log draws unshaped (QFont::PreferNoShaping), so a line made only of characters that the
+// font's own face draws alone, left to right and with an advance of their own, is as wide as
+// the sum of those advances: they come from a table filled as characters are first met. A line
+// holding any other character, or any line at all in a font that is shaped, is measured by
+// QFontMetrics itself.
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QRawFont>
 #include <QString>
-#include <condition_variable>
-#include <cstddef>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <array>
+#include <cstdint>
+#include <memory>
 
 class LineWidthMeter {
 public:
     explicit LineWidthMeter(const QFont &font);
-    ~LineWidthMeter();
-    LineWidthMeter(const LineWidthMeter &) = delete;
-    LineWidthMeter &operator=(const LineWidthMeter &) = delete;
 
-    void add(const QString &line);
-    // The width of every line handed in, in order; what is still unmeasured is measured by
-    // both threads. 0 for an empty line.
-    std::vector<int> widths();
-    // The largest of `extent` and the widths of every line handed in.
-    int widest(int extent);
+    // QFontMetrics(font).horizontalAdvance(line); 0 for an empty line.
+    int width(const QString &line);
+
+    // Whether c's advance is summed from the table; a line holding any other character is
+    // measured whole.
+    bool isSummed(QChar c);
 
 private:
-    void work();
-    int measureBatch(std::unique_lock<std::mutex> &lock); // claims and measures; 0 when none left
+    // Advances in QFixed units (1/64 px), as the text engine adds them up.
+    static constexpr std::int32_t Unknown = -1;
+    static constexpr std::int32_t NotSummed = -2;
+    using Page = std::array<std::int32_t, 256>;
 
-    QFont font_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::vector<QString> lines_;
-    std::vector<int> widths_; // -1 until measured
-    std::size_t claimed_ = 0;
-    bool workerWaiting_ = false;
-    bool done_ = false;
-    std::thread worker_;
+    std::int32_t advance(char16_t c);
+    std::int32_t measureAlone(char16_t c) const;
+
+    QFontMetrics metrics_;
+    QFontMetricsF exactMetrics_;
+    QRawFont face_; // the font's own face, without fallback fonts
+    bool unshaped_;
+    std::array<std::unique_ptr<Page>, 256> pages_;
 };

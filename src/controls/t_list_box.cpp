@@ -87,8 +87,8 @@ private:
 
 namespace {
 
-// Items are as wide as the scroll extent (or the viewport, whichever is wider): lines are
-// clipped at the extent rather than elided at the visible width.
+// Items are as wide as the scroll extent and the text's insets (or the viewport, whichever is
+// wider): lines are clipped there rather than elided at the visible width.
 class TListBoxDelegate : public QStyledItemDelegate {
 public:
     explicit TListBoxDelegate(TListBox *list) : QStyledItemDelegate(list), list_(list) {}
@@ -96,7 +96,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setWidth(list_->scrollWidth());
+        size.setWidth(list_->scrollWidth() + 2 * list_->textInset());
         return size;
     }
 
@@ -115,7 +115,7 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         if (text.isEmpty())
             return;
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int margin = list_->textInset();
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                            : (opt.state & QStyle::State_Active) ? QPalette::Normal
                                                                                 : QPalette::Inactive;
@@ -150,6 +150,17 @@ TListBox::TListBox(QWidget *parent) : QListView(parent), model_(new TListBoxMode
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Unshaped, as the platform's list boxes draw: no kerning or ligatures, so a line is as
+    // wide as the sum of its characters' advances. Only the strategy is set, so the rest of
+    // the font still follows the parent's.
+    QFont unshaped;
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(unshaped);
+}
+
+int TListBox::textInset() const
+{
+    return style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
 }
 
 int TListBox::count() const { return model_->count(); }
@@ -237,13 +248,19 @@ void TListBox::updateGeometries()
     QListView::updateGeometries();
     // Qt sets the horizontal range from the items' extent and would undo a range set alone;
     // with a fixed policy the range below stays. Only a changed policy is set, since setting
-    // it lays the scroll bars out again, which calls back here.
-    const int visible = viewport()->width();
-    const Qt::ScrollBarPolicy policy = scrollWidth_ > visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    // it lays the scroll bars out again, which calls back here. The range covers what is
+    // drawn, the widest text and its insets, so its end shows the widest line whole.
+    const int drawn = scrollWidth_ + 2 * textInset();
+    const Qt::ScrollBarPolicy policy =
+        drawn > viewport()->width() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (horizontalScrollBarPolicy() != policy)
         setHorizontalScrollBarPolicy(policy);
+    // While the bar is off the base call shrinks the contents to the viewport; once the bar is
+    // back they must span the drawn width again, or the lines are painted cut off there.
+    if (policy == Qt::ScrollBarAlwaysOn && contentsSize().width() < drawn)
+        resizeContents(drawn, contentsSize().height());
     QScrollBar *bar = horizontalScrollBar();
-    bar->setRange(0, std::max(0, scrollWidth_ - viewport()->width()));
+    bar->setRange(0, std::max(0, drawn - viewport()->width()));
     bar->setPageStep(viewport()->width());
     bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
 }

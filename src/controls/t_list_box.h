@@ -1,7 +1,7 @@
 #pragma once
 // List box on a light string model: uniform item sizes (100 000 lines stay cheap), an
-// LCL-style begin/endUpdate that batches appends, and a horizontal extent (ScrollWidth) that
-// only the program sets and that the horizontal scroll bar shows.
+// LCL-style begin/endUpdate that batches appends, text drawn unshaped, and a horizontal extent
+// (ScrollWidth) that only the program sets and that the horizontal scroll bar shows.
 
 #include <QListView>
 #include <QStringList>
@@ -28,8 +28,11 @@ public:
     void endUpdate();
     int updateDepth() const; // nesting of beginUpdate() calls still open
 
+    // The widest text, in pixels; the horizontal range adds the item's text insets to it.
     int scrollWidth() const;
     void setScrollWidth(int pixels);
+    // Space kept free left and right of each item's text.
+    int textInset() const;
 
 protected:
     void updateGeometries() override;

@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/form_registry.h"
+#include "app/png_icon.h"
 #include "controls/line_width_meter.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
@@ -67,6 +68,11 @@ void applyMainLayout(TForm &form)
     // what the designer's font gave).
     for (QRadioButton *radio : {window.checkDir, window.checkFiles})
         radio->resize(radio->sizeHint().width(), radio->height());
+    // The glyphs are set here rather than in main.ui, whose loader would have Qt guess their
+    // format (see png_icon.h).
+    window.btnAddFile->setIcon(glyphIcon(QStringLiteral("add_files")));
+    window.btnDeleteFile->setIcon(glyphIcon(QStringLiteral("delete_files")));
+    window.btnAbout->setIcon(glyphIcon(QStringLiteral("information")));
 
     window.OpenDialog1 = new TOpenDialog(&window);
     window.OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -248,21 +254,20 @@ void TfrmMain::btnGoClick()
 
         listOutput->clear();
         // The log holds the lines, so the run keeps no copy of them; each line is measured in
-        // the log's font on a helper thread while the run goes on, and the extent is the
-        // largest of the current extent and every line's width.
+        // the log's font as it is made, and the extent is the largest of the current extent
+        // and every line's width.
         LineWidthMeter meter(listOutput->font());
         int extent = currentExtent;
         {
             LogUpdate batch(listOutput);
             vastrel::RenameRun(renameMode, caseMode, directoryText, fileList, currentExtent,
                                vastrel::SystemFileServices(), {},
-                               [this, &meter](const std::string &line) {
+                               [this, &meter, &extent](const std::string &line) {
                                    const QString text = fromUtf8(line);
-                                   meter.add(text);
+                                   extent = std::max(extent, meter.width(text));
                                    listOutput->addItem(text);
                                },
                                vastrel::NativePathStyle, vastrel::KeptLines::None);
-            extent = meter.widest(currentExtent);
         }
         if (extent > listOutput->scrollWidth())
             listOutput->setScrollWidth(extent);

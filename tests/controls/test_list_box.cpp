@@ -1,5 +1,8 @@
-// TListBox on real widgets: the ScrollWidth as the horizontal scroll range, batched appends,
-// selection by mouse with Shift and Ctrl, and the cost-free uniform rows.
+// TListBox on real widgets: the ScrollWidth and the text's insets as the horizontal scroll range,
+// the widest line shown whole at its end, the unshaped font, batched appends, selection by mouse
+// with Shift and Ctrl, and the cost-free uniform rows.
+#include <QFontMetrics>
+#include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,7 +16,9 @@ private slots:
     void scrollWidthIsHorizontalRange_data();
     void scrollWidthIsHorizontalRange();
     void rangeFollowsResizeAndVerticalBar();
+    void widestLineShownWholeAtTheRangesEnd();
     void linesAreNotElidedWithinExtent();
+    void textIsUnshapedInTheParentsFont();
     void itemsAddDeleteClear();
     void beginEndUpdateBatchesAppends();
     void deleteDuringUpdateKeepsModelConsistent();
@@ -39,12 +44,13 @@ struct ShownList {
 
 void ListBoxTest::scrollWidthIsHorizontalRange_data()
 {
-    QTest::addColumn<int>("beyondViewport"); // extent minus viewport width
+    QTest::addColumn<int>("beyondViewport"); // drawn width (extent and insets) minus viewport width
     QTest::newRow("zero extent") << -100000;
     QTest::newRow("well below") << -120;
     QTest::newRow("one below") << -1;
     QTest::newRow("equal") << 0;
     QTest::newRow("one above") << 1;
+    QTest::newRow("only the insets above") << 3;
     QTest::newRow("far above") << 2000;
 }
 
@@ -55,27 +61,30 @@ void ListBoxTest::scrollWidthIsHorizontalRange()
     TListBox &list = shown.list;
     list.addItems({QStringLiteral("C:\\a.txt >> C:\\A.TXT"), QStringLiteral("b >> B")});
     const int viewport = list.viewport()->width();
-    const int extent = std::max(0, viewport + beyondViewport);
+    const int insets = 2 * list.textInset();
+    QVERIFY(insets > 0);
+    const int extent = std::max(0, viewport + beyondViewport - insets);
     list.setScrollWidth(extent);
     QCOMPARE(list.scrollWidth(), extent);
 
-    const bool above = extent > viewport;
+    const bool above = extent + insets > viewport;
     QCOMPARE(list.horizontalScrollBarPolicy(), above ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     QCOMPARE(list.horizontalScrollBar()->isVisible(), above);
     QCOMPARE(list.horizontalScrollBar()->minimum(), 0);
-    QCOMPARE(list.horizontalScrollBar()->maximum(), std::max(0, extent - list.viewport()->width()));
+    QCOMPARE(list.horizontalScrollBar()->maximum(), std::max(0, extent + insets - viewport));
     QCOMPARE(list.viewport()->width(), viewport); // a horizontal bar takes height, not width
     // Qt lays the view out again later; the range must survive that.
     QCoreApplication::processEvents();
-    QCOMPARE(list.horizontalScrollBar()->maximum(), std::max(0, extent - list.viewport()->width()));
+    QCOMPARE(list.horizontalScrollBar()->maximum(), std::max(0, extent + insets - viewport));
 }
 
 void ListBoxTest::rangeFollowsResizeAndVerticalBar()
 {
     ShownList shown(300, 120);
     TListBox &list = shown.list;
+    const int drawn = 500 + 2 * list.textInset();
     list.setScrollWidth(500);
-    QCOMPARE(list.horizontalScrollBar()->maximum(), 500 - list.viewport()->width());
+    QCOMPARE(list.horizontalScrollBar()->maximum(), drawn - list.viewport()->width());
 
     list.resize(700, 120); // now wider than the extent: no bar, no range
     QCoreApplication::processEvents();
@@ -87,11 +96,63 @@ void ListBoxTest::rangeFollowsResizeAndVerticalBar()
         list.addItem(QString::number(i));
     QCoreApplication::processEvents();
     QVERIFY(list.verticalScrollBar()->isVisible());
-    QCOMPARE(list.horizontalScrollBar()->maximum(), 500 - list.viewport()->width());
+    QCOMPARE(list.horizontalScrollBar()->maximum(), drawn - list.viewport()->width());
 
     // The range moves the lines: at the far end the first line starts left of the viewport.
     list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
-    QCOMPARE(list.visualRect(list.model()->index(0, 0)).left(), -(500 - list.viewport()->width()));
+    QCOMPARE(list.visualRect(list.model()->index(0, 0)).left(), -(drawn - list.viewport()->width()));
+}
+
+// By pixels: a line wider than the list, scrolled to the far end, must end exactly as the same
+// line drawn whole in a list wide enough not to scroll; its last glyph is not cut. Both before
+// and after the list was once wide enough to show it whole.
+void ListBoxTest::widestLineShownWholeAtTheRangesEnd()
+{
+    const QString line = QStringLiteral("/home/ann/Downloads/long_name_past_the_edge_WMW.txt >> "
+                                        "/home/ann/Downloads/LONG_NAME_PAST_THE_EDGE_WMW.TXT");
+    ShownList shown(200, 80);
+    TListBox &list = shown.list;
+    list.setFocusPolicy(Qt::NoFocus); // no focus frame in any picture
+    list.addItem(line);
+    const int extent = QFontMetrics(list.font()).horizontalAdvance(line);
+    const int inset = list.textInset();
+    list.setScrollWidth(extent);
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QScrollBar *bar = list.horizontalScrollBar();
+    const auto scrolledToTheEnd = [&] {
+        list.resize(200, 80);
+        QCoreApplication::processEvents();
+        bar->setValue(bar->maximum());
+        return list.viewport()->grab().toImage();
+    };
+    const QImage before = scrolledToTheEnd();
+    QVERIFY(bar->isVisible());
+    list.resize(extent + 2 * inset + 60, 80);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->maximum(), 0);
+    const QImage whole = list.viewport()->grab().toImage();
+    const QImage after = scrolledToTheEnd();
+    QVERIFY(bar->isVisible());
+
+    // The text ends `inset` in from the right of a scrolled view, and `inset` plus the extent
+    // from the left of the whole one. The last columns hold the final glyphs.
+    const QRect row = list.visualRect(list.model()->index(0, 0));
+    const int columns = 4 * QFontMetrics(list.font()).averageCharWidth();
+    const int wholeEnd = inset + extent;
+    const QColor background = whole.pixelColor(wholeEnd + inset + 10, row.center().y());
+    for (const QImage &scrolled : {before, after}) {
+        const int scrolledEnd = scrolled.width() - inset;
+        int ink = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            // The final glyphs, then the text's inset and nothing more of the line.
+            for (int dx = -inset; dx < columns; ++dx) {
+                const QColor expected = whole.pixelColor(wholeEnd - 1 - dx, y);
+                QCOMPARE(scrolled.pixelColor(scrolledEnd - 1 - dx, y), expected);
+                ink += expected != background ? 1 : 0;
+            }
+        }
+        QVERIFY2(ink > columns, "the compared columns hold no text");
+    }
 }
 
 void ListBoxTest::linesAreNotElidedWithinExtent()
@@ -103,8 +164,31 @@ void ListBoxTest::linesAreNotElidedWithinExtent()
     list.setScrollWidth(900);
     QCoreApplication::processEvents();
     for (int row : {0, 1})
-        QCOMPARE(list.visualRect(list.model()->index(row, 0)).width(), 900);
+        QCOMPARE(list.visualRect(list.model()->index(row, 0)).width(), 900 + 2 * list.textInset());
     QCOMPARE(list.textElideMode(), Qt::ElideNone);
+}
+
+// Drawn and measured without kerning or ligatures, in whatever font the parent gives.
+void ListBoxTest::textIsUnshapedInTheParentsFont()
+{
+    QWidget parent;
+    auto *list = new TListBox(&parent);
+    QVERIFY(list->font().styleStrategy() & QFont::PreferNoShaping);
+    QFont larger = parent.font();
+    larger.setPointSize(larger.pointSize() + 5);
+    parent.setFont(larger);
+    QCOMPARE(list->font().pointSize(), larger.pointSize());
+    QVERIFY(list->font().styleStrategy() & QFont::PreferNoShaping);
+    // Pairs a shaped font kerns are as wide as their characters alone.
+    const QString pairs = QStringLiteral("AVAVTo");
+    const QFontMetricsF metrics(list->font());
+    qreal alone = 0;
+    for (const QChar c : pairs)
+        alone += metrics.horizontalAdvance(c);
+    QCOMPARE(metrics.horizontalAdvance(pairs), alone);
+    QFont shaped = list->font();
+    shaped.setStyleStrategy(QFont::PreferDefault);
+    QVERIFY(QFontMetricsF(shaped).horizontalAdvance(pairs) < alone);
 }
 
 void ListBoxTest::itemsAddDeleteClear()

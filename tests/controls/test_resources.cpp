@@ -1,16 +1,21 @@
-// The art as the program loads it (from the compiled-in resources) and the platform files
-// built from it: the Windows icon group, the .rc and the manifest, the desktop entry.
+// The art as the program loads it (PNGs from the compiled-in resources, each rendered from its
+// SVG) and the platform files built from it: the Windows icon group, the .rc and the manifest,
+// the desktop entry.
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include "app/png_icon.h"
 
 class ResourcesTest : public QObject {
     Q_OBJECT
@@ -21,6 +26,7 @@ private slots:
     void disabledGlyphIsGrey_data();
     void disabledGlyphIsGrey();
     void applicationIconRenders();
+    void rasterArtMatchesItsSvg();
     void iconGroupHoldsSixImages();
     void iconGroupMatchesArt();
     void manifestAsDesigned();
@@ -66,6 +72,19 @@ int transparentCount(const QImage &image)
     return n;
 }
 
+// Mean difference per pixel over the four channels.
+double differencePerPixel(const QImage &a, const QImage &b)
+{
+    qint64 difference = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            difference += std::abs(p.alpha() - q.alpha()) + std::abs(p.red() - q.red()) +
+                          std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+        }
+    return double(difference) / (a.width() * a.height());
+}
+
 struct IconEntry {
     int width, height, bitsPerPixel;
     bool png;
@@ -98,28 +117,31 @@ QList<IconEntry> readIconDirectory(const QByteArray &data)
 
 void ResourcesTest::glyphRenders16x16_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("mark");   // a colour the description names
     QTest::addColumn<QColor>("second"); // and another
-    QTest::newRow("add files: blue pages, gold badge") << ":/glyphs/add_files.svg" << QColor(240, 180, 20)
+    QTest::newRow("add files: blue pages, gold badge") << "add_files" << QColor(240, 180, 20)
                                                        << QColor(47, 111, 192);
-    QTest::newRow("delete files: pages crossed in red") << ":/glyphs/delete_files.svg" << QColor(224, 32, 32)
+    QTest::newRow("delete files: pages crossed in red") << "delete_files" << QColor(224, 32, 32)
                                                         << QColor(47, 111, 192);
-    QTest::newRow("information: white i on blue") << ":/glyphs/information.svg" << QColor(255, 255, 255)
+    QTest::newRow("information: white i on blue") << "information" << QColor(255, 255, 255)
                                                   << QColor(50, 120, 210);
 }
 
 void ResourcesTest::glyphRenders16x16()
 {
-    QFETCH(QString, path);
+    QFETCH(QString, name);
     QFETCH(QColor, mark);
     QFETCH(QColor, second);
-    QVERIFY(QFile::exists(path));
-    QSvgRenderer renderer(path);
+    QSvgRenderer renderer(sourceDir + "/glyphs/" + name + ".svg");
     QVERIFY(renderer.isValid());
     QCOMPARE(renderer.defaultSize(), QSize(16, 16));
 
-    const QIcon icon(path);
+    const QString path = ":/glyphs/" + name + ".png";
+    QVERIFY(QFile::exists(path));
+    const QIcon icon = glyphIcon(name);
+    // With its twin for screens of double density.
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
     const QImage image = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(16, 16));
     QVERIFY(image.hasAlphaChannel());
@@ -132,16 +154,16 @@ void ResourcesTest::glyphRenders16x16()
 
 void ResourcesTest::disabledGlyphIsGrey_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::newRow("add") << ":/glyphs/add_files.svg";
-    QTest::newRow("delete") << ":/glyphs/delete_files.svg";
-    QTest::newRow("information") << ":/glyphs/information.svg";
+    QTest::addColumn<QString>("name");
+    QTest::newRow("add") << "add_files";
+    QTest::newRow("delete") << "delete_files";
+    QTest::newRow("information") << "information";
 }
 
 void ResourcesTest::disabledGlyphIsGrey()
 {
-    QFETCH(QString, path);
-    const QIcon icon(path);
+    QFETCH(QString, name);
+    const QIcon icon = glyphIcon(name);
     const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
     const QImage disabled =
         icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -157,15 +179,37 @@ void ResourcesTest::disabledGlyphIsGrey()
     QCOMPARE(coloured, 0);
 }
 
+// The window icon: one image per size.
 void ResourcesTest::applicationIconRenders()
 {
-    const QString path = QStringLiteral(":/icons/vastrel.svg");
-    QVERIFY(QSvgRenderer(path).isValid());
-    for (int size : {256, 48, 16}) {
-        const QImage image = QIcon(path).pixmap(QSize(size, size)).toImage();
-        QCOMPARE(image.size(), QSize(size, size));
+    QVERIFY(QSvgRenderer(sourceDir + "/icons/vastrel.svg").isValid());
+    const QIcon icon = applicationIcon();
+    QCOMPARE(icon.availableSizes(),
+             QList<QSize>({QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+    for (const QSize &size : icon.availableSizes()) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
         QVERIFY(image.hasAlphaChannel());
     }
+}
+
+// Catches a PNG left stale after its SVG changed: each is the SVG rendered at its size.
+void ResourcesTest::rasterArtMatchesItsSvg()
+{
+    int compared = 0;
+    for (const QString &folder : {QStringLiteral("glyphs"), QStringLiteral("icons")}) {
+        const QDir art(":/" + folder, QStringLiteral("*.png"));
+        for (const QString &file : art.entryList(QDir::Files)) {
+            QString source = file;
+            source.remove(QRegularExpression(QStringLiteral("(@2x|_[0-9]+)?\\.png$")));
+            const QImage png = QImage(art.filePath(file)).convertToFormat(QImage::Format_ARGB32);
+            const QImage fromSvg = render(sourceDir + "/" + folder + "/" + source + ".svg", png.width());
+            const double perPixel = differencePerPixel(png, fromSvg);
+            QVERIFY2(perPixel < 4.0, qPrintable(QString("%1 differs by %2").arg(file).arg(perPixel)));
+            ++compared;
+        }
+    }
+    QCOMPARE(compared, 10);
 }
 
 void ResourcesTest::iconGroupHoldsSixImages()
@@ -198,14 +242,7 @@ void ResourcesTest::iconGroupMatchesArt()
         const QImage fromIco = reader.read().convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!fromIco.isNull());
         const QImage fromSvg = render(sourceDir + "/icons/vastrel.svg", fromIco.width());
-        qint64 difference = 0;
-        for (int y = 0; y < fromIco.height(); ++y)
-            for (int x = 0; x < fromIco.width(); ++x) {
-                const QColor a = fromIco.pixelColor(x, y), b = fromSvg.pixelColor(x, y);
-                difference += std::abs(a.alpha() - b.alpha()) + std::abs(a.red() - b.red()) +
-                              std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-            }
-        const double perPixel = double(difference) / (fromIco.width() * fromIco.height());
+        const double perPixel = differencePerPixel(fromIco, fromSvg);
         QVERIFY2(perPixel < 4.0, qPrintable(QString("image %1 differs by %2").arg(i).arg(perPixel)));
     }
 }
