@@ -46,8 +46,35 @@ enum class NoReplaceCase : unsigned char { Unknown, Respells, DoesNothing, Refus
 // Which of two spellings a fresh listing holds.
 enum class Spelled : unsigned char { Wanted, Stored, Unclear };
 
-// The names a directory listed, grouped by their ASCII-folded form, kept current with the
-// run's own renames.
+std::string flippedCase(std::string name)
+{
+    for (char &c : name) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 0x20);
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 0x20);
+    }
+    return name;
+}
+
+// The listed spellings of a name, ignoring ASCII case.
+std::vector<std::string> spellingsIn(const std::vector<std::string> &names, const std::string &name)
+{
+    std::vector<std::string> found;
+    for (const std::string &listed : names) {
+        if (equalIgnoringAsciiCase(listed, name))
+            found.push_back(listed);
+    }
+    return found;
+}
+
+bool holds(const std::vector<std::string> &names, const std::string &name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// What a directory listed, grouped by the ASCII-folded name, kept current with the run's own
+// renames: the stored spellings that typed names reach.
 class Spellings {
 public:
     explicit Spellings(const std::vector<std::string> &names)
@@ -66,20 +93,17 @@ public:
         const auto it = byFold_.find(folded(name));
         return it == byFold_.end() ? nullptr : &it->second;
     }
-    bool lists(const std::string &name) const
-    {
-        const std::vector<std::string> *group = spellingsOf(name);
-        return group && std::find(group->begin(), group->end(), name) != group->end();
-    }
     void renamed(const std::string &from, const std::string &to)
     {
-        if (const auto it = byFold_.find(folded(from)); it != byFold_.end()) {
+        const std::string fromKey = folded(from), toKey = folded(to);
+        if (const auto it = byFold_.find(fromKey); it != byFold_.end()) {
             std::erase(it->second, from);
-            if (it->second.empty())
+            if (it->second.empty() && fromKey != toKey)
                 byFold_.erase(it);
         }
-        if (!lists(to))
-            byFold_[folded(to)].push_back(to);
+        std::vector<std::string> &group = byFold_[toKey];
+        if (!holds(group, to))
+            group.push_back(to);
     }
 
 private:
@@ -95,37 +119,31 @@ struct CaseMover::Directory {
     Known ignoresCase = Known::Unknown;
     NoReplaceCase noReplace = NoReplaceCase::Unknown;
     Known inPlaceRespells = Known::Unknown;
-    std::optional<Spellings> listed; // the last read-back, with the run's renames since
-    bool typedNames = false;         // whether it is kept between moves to resolve typed names
+    std::optional<Spellings> typed; // read for the first typed name, then kept current
     int readBacks = 0;
     bool waitedForStaleName = false;
 
     bool readBacksSpent() const { return readBacks >= MaxReadBacks; }
 
-    // A fresh listing into `listed`; false when the directory's read-backs are spent or it
-    // cannot be read.
-    bool readBack()
+    // A fresh listing; empty when the directory's read-backs are spent or it cannot be read.
+    std::optional<std::vector<std::string>> readBack()
     {
         if (readBacksSpent())
-            return false;
+            return std::nullopt;
         ++readBacks;
         std::optional<std::vector<std::string>> names = access->ListNames();
-        if (!names) {
+        if (!names)
             readBacks = MaxReadBacks; // unreadable now, unreadable later
-            return false;
-        }
-        listed.emplace(*names);
-        if (listed->hasTwins())
-            ignoresCase = Known::No;
-        return true;
+        return names;
     }
 
     Spelled readSpelling(const std::string &stored, const std::string &wanted)
     {
-        if (!readBack())
+        const std::optional<std::vector<std::string>> names = readBack();
+        if (!names)
             return Spelled::Unclear;
-        const bool hasWanted = listed->lists(wanted);
-        const bool hasStored = listed->lists(stored);
+        const bool hasWanted = holds(*names, wanted);
+        const bool hasStored = holds(*names, stored);
         if (hasWanted && !hasStored)
             return Spelled::Wanted;
         if (hasStored && !hasWanted)
@@ -137,17 +155,54 @@ struct CaseMover::Directory {
     // spelling alone shows the directory ignores case; one with two spellings shows it does not.
     void learnIgnoresCase(const std::string &reached)
     {
-        if (ignoresCase != Known::Unknown || !readBack() || listed->hasTwins())
+        if (ignoresCase != Known::Unknown)
             return;
-        const std::vector<std::string> *group = listed->spellingsOf(reached);
-        if (group && group->size() == 1 && group->front() != reached)
+        const std::optional<std::vector<std::string>> names = readBack();
+        if (!names)
+            return;
+        const std::vector<std::string> spellings = spellingsIn(*names, reached);
+        if (spellings.size() > 1)
+            ignoresCase = Known::No;
+        else if (spellings.size() == 1 && spellings.front() != reached)
             ignoresCase = Known::Yes;
+    }
+
+    // Whether no listed entry holds the name in any spelling; false when that cannot be told.
+    bool nameFree(const std::string &name)
+    {
+        const std::optional<std::vector<std::string>> names = readBack();
+        return names && spellingsIn(*names, name).empty();
+    }
+
+    // The stored spelling a typed name reaches: the typed one when it is listed or none is.
+    std::string storedSpelling(const std::string &name)
+    {
+        if (!typed && ignoresCase == Known::Unknown) {
+            // The name exists; when its other-case spelling reaches nothing, the directory
+            // respects case and what exists under a name is stored so.
+            const std::string flipped = flippedCase(name);
+            if (flipped != name && !access->Reaches(flipped))
+                ignoresCase = Known::No;
+        }
+        if (ignoresCase == Known::No)
+            return name;
+        if (!typed) {
+            if (const std::optional<std::vector<std::string>> names = readBack()) {
+                typed.emplace(*names);
+                if (typed->hasTwins())
+                    ignoresCase = Known::No;
+            }
+        }
+        const std::vector<std::string> *group = typed ? typed->spellingsOf(name) : nullptr;
+        if (!group || group->size() != 1)
+            return name;
+        return group->front();
     }
 
     void note(const std::string &from, const std::string &to)
     {
-        if (listed)
-            listed->renamed(from, to);
+        if (typed)
+            typed->renamed(from, to);
     }
 };
 
@@ -157,14 +212,18 @@ CaseMover::~CaseMover() = default;
 
 CaseMover::Directory &CaseMover::open(const std::string &directory)
 {
-    std::unique_ptr<Directory> &slot = directories_[directory];
-    if (!slot) {
-        slot = std::make_unique<Directory>();
-        slot->access = files_.OpenDirectory(directory, slot->openFailure);
-        if (!slot->access && slot->openFailure.empty())
-            slot->openFailure = "the directory cannot be opened";
+    if (last_ && *lastKey_ == directory)
+        return *last_;
+    const auto [it, added] = directories_.try_emplace(directory);
+    if (added) {
+        it->second = std::make_unique<Directory>();
+        it->second->access = files_.OpenDirectory(directory, it->second->openFailure);
+        if (!it->second->access && it->second->openFailure.empty())
+            it->second->openFailure = "the directory cannot be opened";
     }
-    return *slot;
+    lastKey_ = &it->first;
+    last_ = it->second.get();
+    return *last_;
 }
 
 MoveOutcome CaseMover::MovePath(const std::string &oldPath, const std::string &newPath,
@@ -193,24 +252,10 @@ MoveOutcome CaseMover::Move(const std::string &directory, const std::string &nam
         return failed(step.result == StepResult::Unsupported ? NoSafeRenameReason : step.reason);
     }
     // A typed name may reach an entry stored in another case; that entry is the one to respell.
-    std::string stored = name;
-    if (source == NameSource::Typed) {
-        dir.typedNames = true;
-        if (!dir.listed)
-            dir.readBack();
-        if (dir.listed && !dir.listed->lists(name)) {
-            const std::vector<std::string> *group = dir.listed->spellingsOf(name);
-            if (group && group->size() == 1)
-                stored = group->front();
-        }
-    }
+    const std::string stored = source == NameSource::Typed ? dir.storedSpelling(name) : name;
     if (stored == wanted)
         return {};
-    const MoveOutcome outcome = respell(dir, stored, wanted);
-    // Names from the directory's own listing need no record of it between moves.
-    if (!dir.typedNames)
-        dir.listed.reset();
-    return outcome;
+    return respell(dir, stored, wanted);
 }
 
 MoveOutcome CaseMover::respell(Directory &dir, const std::string &stored,
@@ -299,8 +344,7 @@ MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &store
         return failed(step.reason);
 
     step = dir.access->RenameNoReplace(temporary, wanted);
-    if (step.result == StepResult::Taken && !dir.waitedForStaleName && dir.readBack()
-        && !dir.listed->spellingsOf(wanted)) {
+    if (step.result == StepResult::Taken && !dir.waitedForStaleName && dir.nameFree(wanted)) {
         // No listed entry holds the name: the refusal is the system's memory of our own entry.
         dir.waitedForStaleName = true;
         for (int waits = 0; waits < StaleNameWaits && step.result == StepResult::Taken; ++waits) {

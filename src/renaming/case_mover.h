@@ -53,6 +53,9 @@ private:
 
     FileServices &files_;
     std::unordered_map<std::string, std::unique_ptr<Directory>> directories_;
+    // The directory of the last move: a run's moves come a directory at a time.
+    const std::string *lastKey_ = nullptr;
+    Directory *last_ = nullptr;
 };
 
 } // namespace vastrel

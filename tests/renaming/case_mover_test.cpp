@@ -360,6 +360,20 @@ TEST(CaseMoverListings, FilesInSeveralDirectoriesCostAFewListingsEach)
     }
 }
 
+// Where a name's other-case spelling reaches nothing, typed names are stored as typed: no list
+// of the directory's names is read to resolve them.
+TEST(CaseMoverListings, TypedNamesOnAVolumeThatRespectsCaseNeedNoLookup)
+{
+    FakeVolume volume;
+    std::shared_ptr<FakeDir> dir = photos(volume, Ext4, 60);
+    std::vector<std::string> list;
+    for (int i = 0; i < 60; ++i)
+        list.push_back("/v/d/" + photo(i));
+    EXPECT_EQ(failedLines(runFiles(volume, list, CaseMode::Upper)), 0u);
+    EXPECT_LE(dir->listings, 1) << "the one read-back of the first rename";
+    EXPECT_EQ(dir->names(), photoNames(60, CaseMode::Upper));
+}
+
 // readme beside README: every rename is refused by the system and both keep their contents,
 // at one attempt per entry and no listing per entry.
 TEST(CaseMoverTwins, TwinSpellingsAreNeverMergedAndCostNoListingEach)
