@@ -41,6 +41,13 @@ inline std::string describe(const Samples &s, double scale, const char *unit)
     return text;
 }
 
+inline std::string describeRatio(const Samples &s)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "median %.3f (min %.3f, max %.3f)", s.median(), s.min(), s.max());
+    return text;
+}
+
 struct Pairs {
     Samples bare, candidate, ratio;
 };
@@ -72,8 +79,7 @@ inline void printPairs(const char *what, const Pairs &pairs)
 {
     std::printf("  bare loop      %s\n", describe(pairs.bare, 1000, " ms").c_str());
     std::printf("  %-14s %s\n", what, describe(pairs.candidate, 1000, " ms").c_str());
-    std::printf("  ratio of pairs median %.3f (min %.3f, max %.3f)\n", pairs.ratio.median(),
-                pairs.ratio.min(), pairs.ratio.max());
+    std::printf("  ratio of pairs %s\n", describeRatio(pairs.ratio).c_str());
     std::fflush(stdout);
 }
 

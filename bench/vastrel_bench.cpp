@@ -49,6 +49,7 @@
 #include "controls/t_list_box.h"
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
+#include "pairs.h"
 #include "paint_probe.h"
 #include "renaming/file_services.h"
 #include "renaming/rename_run.h"
@@ -57,13 +58,12 @@ extern char **environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::describe;
+using bench::describeRatio;
+using bench::secondsSince;
+using Stats = bench::Samples;
 using vastrel::CaseMode;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Thrown rather than exiting, so the temporary folders are removed on the way out.
 struct BenchFailure : std::runtime_error {
@@ -164,40 +164,6 @@ Options parseOptions(int argc, char **argv)
             options.scrollSteps = 10;
     }
     return options;
-}
-
-// --- statistics -----------------------------------------------------------------------------
-
-struct Stats {
-    std::vector<double> values;
-
-    void add(double v) { values.push_back(v); }
-    double median() const
-    {
-        check(!values.empty(), "no samples");
-        std::vector<double> v = values;
-        std::sort(v.begin(), v.end());
-        const std::size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
-    double min() const { return *std::min_element(values.begin(), values.end()); }
-    double max() const { return *std::max_element(values.begin(), values.end()); }
-};
-
-std::string describe(const Stats &s, double scale, const char *unit)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, "median %.1f%s (min %.1f, max %.1f, n=%zu)",
-                  s.median() * scale, unit, s.min() * scale, s.max() * scale, s.values.size());
-    return text;
-}
-
-std::string describeRatio(const Stats &s)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, "median %.3f (min %.3f, max %.3f)", s.median(), s.min(),
-                  s.max());
-    return text;
 }
 
 struct Figure {
@@ -333,41 +299,9 @@ double bareFilesLoop(const std::vector<std::string> &paths, CaseMode mode)
     return seconds;
 }
 
-// Runs `bare` and `candidate` in pairs, the order swapped every pair, each after an untimed
-// warm-up pass of both.
-struct Pairs {
-    Stats bare, candidate, ratio;
-};
-
-Pairs alternate(int repeat, const std::function<double()> &bare,
-                const std::function<double()> &candidate)
-{
-    bare();
-    candidate();
-    Pairs pairs;
-    for (int i = 0; i < repeat; ++i) {
-        double b = 0, c = 0;
-        if (i % 2 == 0) {
-            b = bare();
-            c = candidate();
-        } else {
-            c = candidate();
-            b = bare();
-        }
-        pairs.bare.add(b);
-        pairs.candidate.add(c);
-        pairs.ratio.add(c / b);
-    }
-    return pairs;
-}
-
-void printPairs(const char *what, const Pairs &pairs)
-{
-    std::printf("  bare loop      %s\n", describe(pairs.bare, 1000, " ms").c_str());
-    std::printf("  %-14s %s\n", what, describe(pairs.candidate, 1000, " ms").c_str());
-    std::printf("  ratio of pairs %s\n", describeRatio(pairs.ratio).c_str());
-    std::fflush(stdout);
-}
+using bench::alternate;
+using bench::Pairs;
+using bench::printPairs;
 
 // --- the window -----------------------------------------------------------------------------
 
