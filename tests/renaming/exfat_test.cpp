@@ -195,14 +195,14 @@ TEST_F(ExfatVolume, ListedPathTypedInAnotherCaseIsRespelled)
 
 // Another program re-creates every old name the moment it is free, and holds what it made open,
 // while some originals are open too. Every original and every file it made are there afterwards.
-TEST_F(ExfatVolume, AnotherProgramRecreatingNamesLosesNothing)
+void recreatedNamesLoseNothing(const TempDir &dir)
 {
     constexpr int Count = 600;
     for (int i = 0; i < Count; ++i)
-        dir().write(numbered(i), numbered(i));
+        dir.write(numbered(i), numbered(i));
     std::vector<int> held;
     for (int i = 0; i < Count; i += 60)
-        held.push_back(::open(testing::pathFrom(dir().prefix() + numbered(i)).c_str(), O_RDONLY));
+        held.push_back(::open(testing::pathFrom(dir.prefix() + numbered(i)).c_str(), O_RDONLY));
 
     std::atomic<bool> done{false};
     std::set<std::string> made;
@@ -210,7 +210,7 @@ TEST_F(ExfatVolume, AnotherProgramRecreatingNamesLosesNothing)
     std::thread intruder([&] {
         while (!done) {
             for (int i = 0; i < Count && !done; ++i) {
-                const std::string path = dir().prefix() + numbered(i);
+                const std::string path = dir.prefix() + numbered(i);
                 const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
                 if (fd < 0)
                     continue;
@@ -221,7 +221,7 @@ TEST_F(ExfatVolume, AnotherProgramRecreatingNamesLosesNothing)
             }
         }
     });
-    const RenameRunResult result = runDirectory(dir().text(), CaseMode::Upper);
+    const RenameRunResult result = runDirectory(dir.text(), CaseMode::Upper);
     done = true;
     intruder.join();
     for (const int fd : held)
@@ -229,13 +229,13 @@ TEST_F(ExfatVolume, AnotherProgramRecreatingNamesLosesNothing)
     for (const int fd : madeOpen)
         ::close(fd);
 
-    const std::vector<std::string> names = dir().names();
+    const std::vector<std::string> names = dir.names();
     EXPECT_EQ(names.size(), Count + made.size());
     EXPECT_FALSE(anyTemporary(names));
     // Each original is under its new name or, where the run says it failed, its old one.
     std::size_t originals = 0;
     for (const std::string &name : names) {
-        const std::string contents = dir().read(name);
+        const std::string contents = dir.read(name);
         if (contents.rfind("intruder ", 0) == 0)
             EXPECT_EQ(made.count(contents.substr(9)), 1u) << name;
         else
@@ -243,6 +243,15 @@ TEST_F(ExfatVolume, AnotherProgramRecreatingNamesLosesNothing)
     }
     EXPECT_EQ(originals, static_cast<std::size_t>(Count));
     EXPECT_EQ(result.lines.size(), static_cast<std::size_t>(Count));
+}
+
+TEST_F(ExfatVolume, AnotherProgramRecreatingNamesLosesNothing) { recreatedNamesLoseNothing(dir()); }
+
+// The same on the temporary folder's volume, which respects case here.
+TEST(RecreatedNames, OnAVolumeThatRespectsCaseLoseNothing)
+{
+    TempDir dir;
+    recreatedNamesLoseNothing(dir);
 }
 
 #endif
