@@ -91,7 +91,7 @@ RenameRunResult RenameRun(RenameMode renameMode, CaseMode caseMode,
 
     CaseMover mover(files);
     auto logAttempt = [&](const std::string &oldPath, const std::string &newPath,
-                       const MoveOutcome &outcome) {
+                          const MoveOutcome &outcome) {
         if (kept == KeptLines::All) {
             result.lines.push_back(logLine(oldPath, newPath, outcome));
             if (onLine)

@@ -18,9 +18,12 @@
 
 #include "renaming/case_mover.h"
 #include "renaming/rename_run.h"
+#include "run_checks.h"
 
 namespace vastrel {
 namespace {
+
+using testing::failedLines;
 
 std::string folded(std::string name)
 {
@@ -278,13 +281,6 @@ std::vector<std::string> photoNames(int count, CaseMode mode)
         names.push_back(ApplyCase(photo(i), mode));
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::size_t failedLines(const std::vector<std::string> &lines)
-{
-    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string &line) {
-        return line.find(" (failed: ") != std::string::npos;
-    }));
 }
 
 class EveryVolume : public ::testing::TestWithParam<Behaviour> {};

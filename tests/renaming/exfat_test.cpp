@@ -15,12 +15,15 @@
 #include <unistd.h>
 #endif
 
+#include "run_checks.h"
 #include "temp_dir.h"
 
 namespace vastrel {
 namespace {
 
+using testing::anyTemporary;
 using testing::byteWidth;
+using testing::failedLines;
 using testing::runDirectory;
 using testing::runFiles;
 using testing::sorted;
@@ -139,19 +142,6 @@ std::string numbered(int i)
     return name;
 }
 
-bool anyTemporary(const std::vector<std::string> &names)
-{
-    return std::any_of(names.begin(), names.end(),
-                       [](const std::string &name) { return name.find(".vastrel-") != std::string::npos; });
-}
-
-std::size_t failedLines(const RenameRunResult &result)
-{
-    return static_cast<std::size_t>(std::count_if(result.lines.begin(), result.lines.end(), [](const std::string &line) {
-        return line.find(" (failed: ") != std::string::npos;
-    }));
-}
-
 TEST_F(ExfatVolume, TwoThousandEntriesUpperThenLower)
 {
     constexpr int Count = 2000;
@@ -168,10 +158,10 @@ TEST_F(ExfatVolume, TwoThousandEntriesUpperThenLower)
 
     const RenameRunResult up = runDirectory(dir().text(), CaseMode::Upper);
     EXPECT_EQ(up.lines.size(), static_cast<std::size_t>(Count));
-    EXPECT_EQ(failedLines(up), 0u);
+    EXPECT_EQ(failedLines(up.lines), 0u);
     EXPECT_EQ(dir().names(), upper);
     const RenameRunResult down = runDirectory(dir().text(), CaseMode::Lower);
-    EXPECT_EQ(failedLines(down), 0u);
+    EXPECT_EQ(failedLines(down.lines), 0u);
     EXPECT_EQ(dir().names(), lower);
     EXPECT_FALSE(anyTemporary(dir().names()));
     for (const int i : {0, 999, Count - 1})

@@ -12,12 +12,15 @@
 #endif
 #include <windows.h>
 
+#include "run_checks.h"
 #include "temp_dir.h"
 
 namespace vastrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::anyTemporary;
+using testing::failedLines;
 using testing::InDirectory;
 using testing::runDirectory;
 using testing::runFiles;
@@ -41,16 +44,6 @@ bool ignoresCase(const TempDir &dir)
     TempDir probe(dir.path(), "probe");
     probe.write("probe", "");
     return fs::exists(probe.at("PROBE"));
-}
-
-// The two-step rename goes through a temporary name in the same directory; none may stay.
-bool anyTemporary(const std::vector<std::string> &names)
-{
-    for (const std::string &name : names) {
-        if (name.find(".vastrel-") != std::string::npos)
-            return true;
-    }
-    return false;
 }
 
 class CaseIgnoringVolume : public ::testing::Test {
@@ -173,8 +166,7 @@ TEST_F(CaseIgnoringVolume, FiveHundredEntriesUpperThenLower)
     for (const CaseMode mode : {CaseMode::Upper, CaseMode::Lower}) {
         const RenameRunResult result = runDirectory(dir.text(), mode);
         ASSERT_EQ(result.lines.size(), static_cast<std::size_t>(Count));
-        for (const std::string &line : result.lines)
-            ASSERT_EQ(line.find("(failed"), std::string::npos) << line;
+        ASSERT_EQ(failedLines(result.lines), 0u) << result.lines.front();
         EXPECT_EQ(dir.names(), mode == CaseMode::Upper ? upper : lower);
     }
     EXPECT_EQ(dir.read("img_0499.jpg"), "img_0499.jpg");
