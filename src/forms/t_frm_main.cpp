@@ -1,8 +1,8 @@
 #include "forms/t_frm_main.h"
 
 #include <QDesktopServices>
-#include <QFontMetrics>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -55,6 +55,19 @@ private:
     TListBox *list_;
 };
 
+// The update check's worker: it has its own copies of what it needs and touches nothing of the
+// window. Every failure of the check is silent.
+bool newerBuildPublished(const std::string &url, const vastrel::DownloadLimits &limits,
+                         std::stop_token stop) noexcept
+{
+    try {
+        return vastrel::IsNewerBuild(vastrel::DownloadText(url, limits, std::move(stop)),
+                                     vastrel::BuildNumber);
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 // The registered layout: the designed controls from main.ui, the two members without a place on
@@ -82,7 +95,7 @@ void applyMainLayout(TForm &form)
     window.updatesTimer = new QTimer(&window);
     window.updatesTimer->setObjectName(QStringLiteral("updatesTimer"));
     window.updatesTimer->setInterval(6000);
-    QObject::connect(window.updatesTimer, SIGNAL(timeout()), &window, SLOT(updatesTimerTimer()));
+    QObject::connect(window.updatesTimer, &QTimer::timeout, &window, &TfrmMain::updatesTimerTimer);
 }
 
 namespace {
@@ -92,6 +105,19 @@ const bool mainLayoutRegistered = registerFormLayout(QStringLiteral("TFRMMAIN"),
 TfrmMain::TfrmMain()
     : versionFileUrl_(std::string(vastrel::MakerUrl) + std::string(vastrel::VersionFilePath))
 {
+    connect(&updateCheck_, &QFutureWatcherBase::finished, this, &TfrmMain::updateCheckFinished);
+}
+
+TfrmMain::~TfrmMain()
+{
+    stopUpdateCheck();
+}
+
+void TfrmMain::stopUpdateCheck()
+{
+    updateStop_.request_stop();
+    updateCheck_.disconnect(this);
+    updateCheck_.waitForFinished();
 }
 
 void TfrmMain::FormCreate()
@@ -170,6 +196,7 @@ void TfrmMain::FormResize()
 void TfrmMain::FormDestroy()
 {
     application.guard([this] {
+        stopUpdateCheck(); // the notice it could show is about to go
         // Releasing a panel takes its controls off it; the window still owns them and releases
         // them itself later.
         const auto release = [this](auto *&control) {
@@ -287,14 +314,17 @@ void TfrmMain::updatesTimerTimer()
 {
     application.guard([this] {
         updatesTimer->stop(); // first, so the check runs once
-        bool newer = false;
-        try {
-            const std::string text = vastrel::DownloadText(versionFileUrl_, downloadLimits_);
-            newer = vastrel::IsNewerBuild(text, vastrel::BuildNumber);
-        } catch (...) {
-            newer = false; // every failure of the check is silent
-        }
-        if (newer)
+        updateCheckPending_ = true;
+        updateCheck_.setFuture(QtConcurrent::run(newerBuildPublished, versionFileUrl_,
+                                                 downloadLimits_, updateStop_.get_token()));
+    });
+}
+
+void TfrmMain::updateCheckFinished()
+{
+    application.guard([this] {
+        updateCheckPending_ = false;
+        if (updateCheck_.future().resultCount() > 0 && updateCheck_.result())
             panelUpdate->show();
     });
 }

@@ -3,7 +3,9 @@
 // FormCreate adds the gradient background, the Go button and the hidden update notice.
 // Every handler is a slot whose body runs inside the application's guard.
 
+#include <QFutureWatcher>
 #include <QTimer>
+#include <stop_token>
 #include <string>
 
 #include "app/t_form.h"
@@ -18,6 +20,7 @@ class TfrmMain : public TForm, public Ui::TfrmMain {
     Q_OBJECT
 public:
     TfrmMain();
+    ~TfrmMain() override;
 
     // Made by the layout step with the designed controls; they have no place on screen.
     TOpenDialog *OpenDialog1 = nullptr;
@@ -26,6 +29,8 @@ public:
     // Seam for tests: where the update check fetches the version text, and how long it waits.
     void setVersionFileUrl(const std::string &url) { versionFileUrl_ = url; }
     void setDownloadLimits(const vastrel::DownloadLimits &limits) { downloadLimits_ = limits; }
+    // From the timer's tick until the check's answer has been handled here.
+    bool updateCheckPending() const { return updateCheckPending_; }
 
 public slots:
     void FormCreate();
@@ -41,8 +46,15 @@ public slots:
     void updatesTimerTimer();
     void labelUpdateClick();
 
+private slots:
+    void updateCheckFinished();
+
 private:
     friend void applyMainLayout(TForm &form);
+
+    // Abandons an update check still under way and waits the short while its worker needs to
+    // notice; its answer is not shown any more.
+    void stopUpdateCheck();
 
     TXiPanel *panelMain = nullptr;
     TXiButton *btnGo = nullptr;
@@ -50,6 +62,11 @@ private:
 
     std::string versionFileUrl_;
     vastrel::DownloadLimits downloadLimits_;
+    // The exchange runs on a worker so that the window keeps answering while the server takes
+    // its time; only the answer comes back, to this thread, through the watcher.
+    QFutureWatcher<bool> updateCheck_;
+    std::stop_source updateStop_;
+    bool updateCheckPending_ = false;
 };
 
 // Program-wide reference, set before the window's FormCreate runs.

@@ -35,13 +35,14 @@ std::string UniformLineEnds(std::string_view body)
     return text;
 }
 
-std::string DownloadText(const std::string &url, const DownloadLimits &limits)
+std::string DownloadText(const std::string &url, const DownloadLimits &limits, std::stop_token stop)
 {
     std::string result;
     THTTPSend http;
     http.UserAgent = UserAgentText();
     http.timeoutMs = limits.waitMs;
     http.totalTimeoutMs = limits.totalMs;
+    http.stopToken = std::move(stop);
     if (http.get(url))
         result = UniformLineEnds(http.Document);
     return result;

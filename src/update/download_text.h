@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP/1.0 GET of a text file, its line ends made uniform (CR LF after every line).
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,10 @@ struct DownloadLimits {
     int totalMs = 90000; // the whole exchange, connect included
 };
 
-// Empty text when the exchange fails; only non-network errors (exhausted memory) throw.
-std::string DownloadText(const std::string &url, const DownloadLimits &limits = {});
+// Empty text when the exchange fails or is stopped; only non-network errors (exhausted memory)
+// throw.
+std::string DownloadText(const std::string &url, const DownloadLimits &limits = {},
+                         std::stop_token stop = {});
 
 // "Mozilla/5.0 (compatible; Windows; Vastrel 2.0 (<BuildNumber>))"
 std::string UserAgentText();

@@ -54,7 +54,7 @@ bool THTTPSend::get(const std::string &url)
     if (!parsed || UserAgent.find_first_of("\r\n") != std::string::npos)
         return false;
 
-    TcpSocket socket;
+    TcpSocket socket(stopToken);
     if (!socket.connect(parsed->host, parsed->port, deadline))
         return false;
     if (!socket.sendAll(BuildGetRequest(*parsed, UserAgent, KeepAliveTimeout), deadline))

@@ -2,6 +2,7 @@
 // Our HTTP/1.0 client, in the shape the update check expects: set UserAgent, issue one GET,
 // read the body from Document. Plain HTTP only, no proxy, each GET on its own connection.
 
+#include <stop_token>
 #include <string>
 
 #include "update/http_answer.h"
@@ -17,6 +18,7 @@ public:
     int totalTimeoutMs = 90000; // the whole exchange, connect included, against a server that trickles
     int resultCode = 0;         // of the last answer; 0 without a status line
     AnswerLimits limits;
+    std::stop_token stopToken;  // a stop request abandons the exchange within a tenth of a second
 
     // True when connecting, sending and the whole answer completed; the status code plays no part.
     bool get(const std::string &url);

@@ -1,10 +1,12 @@
 #pragma once
 // The one small socket layer under the HTTP client: POSIX sockets, or Winsock on Windows.
-// Every wait has a limit, the connection attempt included.
+// Every wait has a limit, the connection attempt and the name resolution included, and every
+// wait ends early, as a failure, when a stop is requested.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -16,7 +18,7 @@ class TcpSocket {
 public:
     enum class Received { Data, Closed, TimedOut, Failed };
 
-    TcpSocket() = default;
+    explicit TcpSocket(std::stop_token stop = {}) : stop_(std::move(stop)) {}
     ~TcpSocket();
     TcpSocket(const TcpSocket &) = delete;
     TcpSocket &operator=(const TcpSocket &) = delete;
@@ -32,6 +34,7 @@ public:
 private:
     // A SOCKET on Windows, a file descriptor elsewhere; all bits set when there is none.
     std::uintptr_t handle_ = ~std::uintptr_t{0};
+    std::stop_token stop_;
 };
 
 // Milliseconds left until the deadline, never negative, rounded up so a last fraction still waits.

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "update/tcp_socket_wait.h"
+
 namespace vastrel {
 
 namespace {
@@ -21,18 +23,18 @@ int fdOf(std::uintptr_t handle)
     return static_cast<int>(handle);
 }
 
-// 1 ready, 0 timed out, -1 failed.
-int waitFor(int fd, short events, int waitMs)
+// 1 ready, 0 timed out, -1 failed or stopped.
+int waitFor(int fd, short events, int waitMs, const std::stop_token &stop)
 {
-    pollfd entry{fd, events, 0};
-    for (;;) {
-        int ready = ::poll(&entry, 1, waitMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return ready;
-        return 1;
-    }
+    return waitInSlices(waitMs, stop, [fd, events](int sliceMs) {
+        pollfd entry{fd, events, 0};
+        for (;;) {
+            int ready = ::poll(&entry, 1, sliceMs);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            return ready < 0 ? -1 : ready;
+        }
+    });
 }
 
 struct AddrInfoDeleter {
@@ -61,11 +63,17 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
-    addrinfo *found = nullptr;
-    std::string service = std::to_string(port);
-    if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || !found)
+    auto resolved = awaitOnOwnThread(
+        [host, service = std::to_string(port), hints] {
+            addrinfo *found = nullptr;
+            if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0)
+                found = nullptr;
+            return std::unique_ptr<addrinfo, AddrInfoDeleter>(found);
+        },
+        deadline, stop_);
+    if (!resolved || !*resolved)
         return false;
-    std::unique_ptr<addrinfo, AddrInfoDeleter> addresses(found);
+    addrinfo *found = resolved->get();
 
     for (addrinfo *address = found; address; address = address->ai_next) {
         int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
@@ -81,7 +89,7 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
         if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0)
             return true;
         if (errno == EINPROGRESS || errno == EINTR) {
-            int ready = waitFor(fd, POLLOUT, MillisecondsLeft(deadline));
+            int ready = waitFor(fd, POLLOUT, MillisecondsLeft(deadline), stop_);
             int error = 0;
             socklen_t length = sizeof error;
             if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
@@ -92,7 +100,7 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
             }
         }
         close();
-        if (MillisecondsLeft(deadline) == 0)
+        if (MillisecondsLeft(deadline) == 0 || stop_.stop_requested())
             return false;
     }
     return false;
@@ -116,7 +124,7 @@ bool TcpSocket::sendAll(std::string_view data, Clock::time_point deadline)
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (waitFor(fd, POLLOUT, MillisecondsLeft(deadline)) != 1)
+            if (waitFor(fd, POLLOUT, MillisecondsLeft(deadline), stop_) != 1)
                 return false;
             continue;
         }
@@ -133,7 +141,7 @@ TcpSocket::Received TcpSocket::receive(char *buffer, std::size_t capacity, std::
     int fd = fdOf(handle_);
     auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        int ready = waitFor(fd, POLLIN, MillisecondsLeft(deadline));
+        int ready = waitFor(fd, POLLIN, MillisecondsLeft(deadline), stop_);
         if (ready == 0)
             return Received::TimedOut;
         if (ready < 0)

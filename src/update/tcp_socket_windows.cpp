@@ -4,6 +4,8 @@
 #include <ws2tcpip.h>
 
 #include <memory>
+
+#include "update/tcp_socket_wait.h"
 #include <mutex>
 
 namespace vastrel {
@@ -28,22 +30,26 @@ bool startWinsock()
     return started;
 }
 
-// 1 ready, 0 timed out, -1 failed. A failed connection attempt shows in the exception set.
-int waitFor(SOCKET socket, bool forWriting, int waitMs)
+// 1 ready, 0 timed out, -1 failed or stopped. A failed connection attempt shows in the exception
+// set.
+int waitFor(SOCKET socket, bool forWriting, int waitMs, const std::stop_token &stop)
 {
-    fd_set wanted;
-    fd_set failed;
-    FD_ZERO(&wanted);
-    FD_ZERO(&failed);
-    FD_SET(socket, &wanted);
-    FD_SET(socket, &failed);
-    timeval limit{waitMs / 1000, (waitMs % 1000) * 1000};
-    int ready = ::select(0, forWriting ? nullptr : &wanted, forWriting ? &wanted : nullptr, &failed, &limit);
-    if (ready == SOCKET_ERROR)
-        return -1;
-    if (ready == 0)
-        return 0;
-    return FD_ISSET(socket, &failed) && !FD_ISSET(socket, &wanted) ? -1 : 1;
+    return waitInSlices(waitMs, stop, [socket, forWriting](int sliceMs) {
+        fd_set wanted;
+        fd_set failed;
+        FD_ZERO(&wanted);
+        FD_ZERO(&failed);
+        FD_SET(socket, &wanted);
+        FD_SET(socket, &failed);
+        timeval limit{sliceMs / 1000, (sliceMs % 1000) * 1000};
+        int ready = ::select(0, forWriting ? nullptr : &wanted, forWriting ? &wanted : nullptr,
+                             &failed, &limit);
+        if (ready == SOCKET_ERROR)
+            return -1;
+        if (ready == 0)
+            return 0;
+        return FD_ISSET(socket, &failed) && !FD_ISSET(socket, &wanted) ? -1 : 1;
+    });
 }
 
 struct AddrInfoDeleter {
@@ -74,11 +80,17 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
-    addrinfo *found = nullptr;
-    std::string service = std::to_string(port);
-    if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || !found)
+    auto resolved = awaitOnOwnThread(
+        [host, service = std::to_string(port), hints] {
+            addrinfo *found = nullptr;
+            if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0)
+                found = nullptr;
+            return std::unique_ptr<addrinfo, AddrInfoDeleter>(found);
+        },
+        deadline, stop_);
+    if (!resolved || !*resolved)
         return false;
-    std::unique_ptr<addrinfo, AddrInfoDeleter> addresses(found);
+    addrinfo *found = resolved->get();
 
     for (addrinfo *address = found; address; address = address->ai_next) {
         SOCKET socket = ::socket(address->ai_family, address->ai_socktype, address->ai_protocol);
@@ -94,7 +106,7 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
         if (::connect(socket, address->ai_addr, static_cast<int>(address->ai_addrlen)) == 0)
             return true;
         if (::WSAGetLastError() == WSAEWOULDBLOCK) {
-            int ready = waitFor(socket, true, MillisecondsLeft(deadline));
+            int ready = waitFor(socket, true, MillisecondsLeft(deadline), stop_);
             int error = 0;
             int length = sizeof error;
             if (ready == 1
@@ -107,7 +119,7 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
             }
         }
         close();
-        if (MillisecondsLeft(deadline) == 0)
+        if (MillisecondsLeft(deadline) == 0 || stop_.stop_requested())
             return false;
     }
     return false;
@@ -126,7 +138,7 @@ bool TcpSocket::sendAll(std::string_view data, Clock::time_point deadline)
             continue;
         }
         if (sent == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK) {
-            if (waitFor(socket, true, MillisecondsLeft(deadline)) != 1)
+            if (waitFor(socket, true, MillisecondsLeft(deadline), stop_) != 1)
                 return false;
             continue;
         }
@@ -144,7 +156,7 @@ TcpSocket::Received TcpSocket::receive(char *buffer, std::size_t capacity, std::
     int piece = capacity > 65536 ? 65536 : static_cast<int>(capacity);
     auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        int ready = waitFor(socket, false, MillisecondsLeft(deadline));
+        int ready = waitFor(socket, false, MillisecondsLeft(deadline), stop_);
         if (ready == 0)
             return Received::TimedOut;
         if (ready < 0)

@@ -82,6 +82,7 @@ private slots:
     void updateCheck_data();
     void updateCheck();
     void updateCheckThroughTheStartTimer();
+    void windowAnswersWhileTheCheckWaits();
     void noticeClickOpensTheMakerAddress();
     void destroyReleasesTheRunTimeControls();
     void closingTheMainWindowEndsRun();
@@ -619,6 +620,7 @@ void TestMainWindow::updateCheck()
     QVERIFY(frmMain->updatesTimer->isActive());
     frmMain->updatesTimer->setInterval(1); // instead of six seconds
     QTRY_VERIFY(!frmMain->updatesTimer->isActive());
+    QTRY_VERIFY(!frmMain->updateCheckPending()); // the answer is handled on the window's thread
     QCOMPARE(control(QStringLiteral("panelUpdate"))->isVisible(), shown);
 
     // One request per run: a timer left running would tick again every millisecond.
@@ -646,6 +648,41 @@ void TestMainWindow::updateCheckThroughTheStartTimer()
 
     QTRY_VERIFY_WITH_TIMEOUT(panelUpdate->isVisible(), 30000);
     QVERIFY(!frmMain->updatesTimer->isActive());
+    QCOMPARE(server.connectionCount(), 1);
+}
+
+// A server that accepts and then takes its time: the window goes on answering its user, and the
+// newer build it names at last still shows the notice.
+void TestMainWindow::windowAnswersWhileTheCheckWaits()
+{
+    using vastrel::test::Milliseconds;
+    vastrel::test::Answer late;
+    late.pieces = {{"", Milliseconds(5000)}, {"HTTP/1.0 200 OK\r\n\r\n20120906\r\n", {}}};
+    vastrel::test::HttpTestServer server(late);
+    frmMain->setVersionFileUrl(server.url("/vastrelgui.txt"));
+    frmMain->setDownloadLimits({20000, 20000});
+    frmMain->updatesTimer->setInterval(1);
+    QTRY_VERIFY(!frmMain->updatesTimer->isActive());
+    QVERIFY(server.waitForRequests(1, Milliseconds(5000)));
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    writeFile(temp.path() + QStringLiteral("/Holiday PHOTO.JPG"));
+    clickButton(frmMain->checkFiles);
+    QVERIFY(frmMain->listFiles->isEnabled());
+    clickButton(frmMain->checkDir);
+    QTest::keyClicks(frmMain->textDir, temp.path());
+    QCOMPARE(frmMain->textDir->text(), temp.path());
+    clickButton(qobject_cast<QAbstractButton *>(control(QStringLiteral("btnGo"))));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList{"holiday photo.jpg"});
+    QCOMPARE(frmMain->listOutput->count(), 1);
+
+    // All of that while the server had not answered yet.
+    QVERIFY(frmMain->updateCheckPending());
+    QWidget *panelUpdate = control(QStringLiteral("panelUpdate"));
+    QVERIFY(!panelUpdate->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(panelUpdate->isVisible(), 20000);
+    QVERIFY(!frmMain->updateCheckPending());
     QCOMPARE(server.connectionCount(), 1);
 }
 
