@@ -17,7 +17,7 @@ RealProgram::~RealProgram()
     }
 }
 
-bool RealProgram::start(const QString &program)
+bool RealProgram::start(const QString &program, const QStringList &arguments)
 {
     for (const char *tool : {"xdotool", "import"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
@@ -30,7 +30,7 @@ bool RealProgram::start(const QString &program)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program, QStringList{});
+    process_.start(program, arguments);
     if (!process_.waitForStarted(10000)) {
         failure_ = process_.errorString();
         return false;

@@ -32,7 +32,7 @@ public:
 
     // Starts the program on the display with the xcb platform. False, with failure() saying why,
     // when a tool that drives it is missing or the program does not start.
-    bool start(const QString &program);
+    bool start(const QString &program, const QStringList &arguments = {});
     const QString &failure() const { return failure_; }
 
     // A tool's trimmed standard output (its raw bytes in *binary), run against the display.

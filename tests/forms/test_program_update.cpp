@@ -1,0 +1,64 @@
+// The real program in a real X window while its update check waits on a server that accepts
+// the connection and never answers: the window goes on renaming, and a close request ends the
+// program at once, with exit code 0, rather than after the check's limits.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "http_test_server.h"
+#include "real_program.h"
+
+class TestProgramUpdate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void closesPromptlyWhileTheCheckWaits();
+};
+
+void TestProgramUpdate::closesPromptlyWhileTheCheckWaits()
+{
+    RealProgram program;
+    if (program.display().isEmpty())
+        QSKIP(NoXvfbDisplay);
+    vastrel::test::HttpTestServer server(vastrel::test::Answer::silent());
+    QVERIFY2(program.start(QStringLiteral(VASTREL_UPDATE_PROBE),
+                           {QString::fromStdString(server.url("/vastrelgui.txt"))}),
+             qPrintable(program.failure()));
+    const QString id = program.waitForWindow(QStringLiteral("^Vastrel 2\\.0$"), true);
+    QVERIFY2(!id.isEmpty(), "the program's window did not appear");
+    QVERIFY2(server.waitForRequests(1, vastrel::test::Milliseconds(30000)),
+             "the update check did not ask the server");
+
+    // The check waits; the window renames all the same.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    {
+        QFile file(folder.path() + QStringLiteral("/Holiday PHOTO.JPG"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QPoint origin(667, 141);
+    program.click(origin + QPoint(200, 50)); // textDir
+    program.xdotool({"type", "--delay", "5", folder.path()});
+    program.click(origin + QPoint(459, 343)); // btnGo
+    const QStringList renamed{QStringLiteral("holiday photo.jpg")};
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files), renamed, 15000);
+    QCOMPARE(server.connectionCount(), 1);
+
+    // Closed like a window manager closes it, with the server still silent.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(program.sendDeleteWindow(id.toULong()));
+    QVERIFY2(program.process().waitForFinished(100000),
+             "the program did not end after its window closed");
+    const qint64 closingMs = clock.elapsed();
+    QVERIFY2(closingMs < 1000, qPrintable(QStringLiteral("ending took %1 ms").arg(closingMs)));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestProgramUpdate)
+#include "test_program_update.moc"
