@@ -88,7 +88,7 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
             return std::unique_ptr<addrinfo, AddrInfoDeleter>(found);
         },
         deadline, stop_);
-    if (!resolved || !*resolved)
+    if (!resolved || !*resolved || stop_.stop_requested())
         return false;
     addrinfo *found = resolved->get();
 
