@@ -5,24 +5,15 @@
 
 #include "app/application.h"
 #include "app/form_registry.h"
+#include "app/qt_text.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
 #include "product.h"
 
 TfrmAbout *frmAbout = nullptr;
 
-namespace {
-
-QString makerUrl()
-{
-    return QString::fromUtf8(vastrel::MakerUrl.data(),
-                             static_cast<qsizetype>(vastrel::MakerUrl.size()));
-}
-
-} // namespace
-
 // The registered layout: about.ui plus what a .ui cannot say: the dialog frame, a character
-// height in pixels, and the address, which is compiled in.
+// height in pixels, and the product name and address, which the build defines.
 void applyAboutLayout(TForm &form)
 {
     auto &dialog = static_cast<TfrmAbout &>(form);
@@ -37,7 +28,9 @@ void applyAboutLayout(TForm &form)
     title.setPixelSize(19);
     dialog.Label1->setFont(title);
 
-    dialog.Label4->setText(makerUrl());
+    // The product's name and address come from where the build defines them.
+    dialog.Label1->setText(toQString(vastrel::ProductName));
+    dialog.Label4->setText(toQString(vastrel::MakerUrl));
 }
 
 namespace {
@@ -87,6 +80,6 @@ void TfrmAbout::Label4Click()
 {
     application.guard([] {
         // Nothing is reported when no browser can be started; the dialog stays open.
-        QDesktopServices::openUrl(QUrl(makerUrl()));
+        QDesktopServices::openUrl(QUrl(toQString(vastrel::MakerUrl)));
     });
 }

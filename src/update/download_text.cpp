@@ -7,7 +7,8 @@ namespace vastrel {
 
 std::string UserAgentText()
 {
-    return "Mozilla/5.0 (compatible; Windows; Vastrel 2.0 (" + std::to_string(BuildNumber) + "))";
+    return "Mozilla/5.0 (compatible; Windows; " + std::string(MainCaption) + " ("
+           + std::to_string(BuildNumber) + "))";
 }
 
 std::string UniformLineEnds(std::string_view body)

@@ -17,7 +17,7 @@ struct DownloadLimits {
 std::string DownloadText(const std::string &url, const DownloadLimits &limits = {},
                          std::stop_token stop = {});
 
-// "Mozilla/5.0 (compatible; Windows; Vastrel 2.0 (<BuildNumber>))"
+// "Mozilla/5.0 (compatible; Windows; <MainCaption> (<BuildNumber>))"
 std::string UserAgentText();
 // Lines end at CR LF, LF or CR (LF CR is two ends); every line, the last included, gets CR LF.
 std::string UniformLineEnds(std::string_view body);
