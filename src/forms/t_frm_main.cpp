@@ -5,11 +5,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <stdexcept>
-#include <vector>
 
 #include "app/application.h"
 #include "app/form_registry.h"
 #include "app/png_icon.h"
+#include "app/qt_text.h"
 #include "controls/line_width_meter.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
@@ -35,11 +35,6 @@ void moveOnto(QWidget *control, QWidget *parent)
     const bool hidden = control->isHidden();
     control->setParent(parent);
     control->setVisible(!hidden);
-}
-
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Ends the batched update of the log even when the run is cut short by an error, so the lines
@@ -123,8 +118,8 @@ void TfrmMain::stopUpdateCheck()
 void TfrmMain::FormCreate()
 {
     application.guard([this] {
-        application.setTitle(fromUtf8(vastrel::ProductName));
-        setWindowTitle(fromUtf8(vastrel::MainCaption));
+        application.setTitle(toQString(vastrel::ProductName));
+        setWindowTitle(toQString(vastrel::MainCaption));
 
         panelMain = new TXiPanel(this);
         panelMain->setObjectName(QStringLiteral("panelMain"));
@@ -267,35 +262,32 @@ void TfrmMain::btnDeleteFileClick()
 void TfrmMain::btnGoClick()
 {
     application.guard([this] {
-        const auto renameMode = checkDir->isChecked() ? vastrel::RenameMode::Directory
-                                                      : vastrel::RenameMode::IndividualFiles;
-        const auto caseMode =
+        vastrel::RenameRequest request;
+        request.renameMode = checkDir->isChecked() ? vastrel::RenameMode::Directory
+                                                   : vastrel::RenameMode::IndividualFiles;
+        request.caseMode =
             toggleCase->isChecked() ? vastrel::CaseMode::Upper : vastrel::CaseMode::Lower;
-        const std::string directoryText = textDir->text().toStdString();
-        std::vector<std::string> fileList;
+        request.directoryText = textDir->text().toStdString();
         const QStringList entries = listFiles->items();
-        fileList.reserve(static_cast<std::size_t>(entries.size()));
+        request.fileList.reserve(static_cast<std::size_t>(entries.size()));
         for (const QString &entry : entries)
-            fileList.push_back(entry.toStdString());
+            request.fileList.push_back(entry.toStdString());
         const int currentExtent = listOutput->scrollWidth();
 
         listOutput->clear();
-        // The log holds the lines, so the run keeps no copy of them; each line is measured in
-        // the log's font as it is made, and the extent is the largest of the current extent
-        // and every line's width.
-        LineWidthMeter meter(listOutput->font());
-        int extent = currentExtent;
+        // The run's lines, sharing their text with the log's items.
+        QStringList lines;
         {
             LogUpdate batch(listOutput);
-            vastrel::RenameRun(renameMode, caseMode, directoryText, fileList, currentExtent,
-                               vastrel::SystemFileServices(), {},
-                               [this, &meter, &extent](const std::string &line) {
-                                   const QString text = fromUtf8(line);
-                                   extent = std::max(extent, meter.width(text));
-                                   listOutput->addItem(text);
-                               },
-                               vastrel::NativePathStyle, vastrel::KeptLines::None);
+            vastrel::RenameRun(request, vastrel::SystemFileServices(),
+                               [this, &lines](const std::string &line) {
+                                   lines.append(toQString(line));
+                                   listOutput->addItem(lines.back());
+                               });
         }
+        LineWidthMeter meter(listOutput->font());
+        const int extent = vastrel::FitLogExtent(
+            lines, currentExtent, [&meter](const QString &line) { return meter.width(line); });
         if (extent > listOutput->scrollWidth())
             listOutput->setScrollWidth(extent);
     });
@@ -333,6 +325,6 @@ void TfrmMain::labelUpdateClick()
 {
     application.guard([] {
         // Nothing is reported when no browser can be started.
-        QDesktopServices::openUrl(QUrl(fromUtf8(vastrel::MakerUrl)));
+        QDesktopServices::openUrl(QUrl(toQString(vastrel::MakerUrl)));
     });
 }

@@ -6,25 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ascii_text.h"
+
 namespace vastrel {
 
 namespace {
-
-char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
 
 std::string folded(std::string_view name)
 {
     std::string result(name);
     for (char &c : result)
-        c = foldAscii(c);
+        c = toLowerAscii(c);
     return result;
-}
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(),
-                         [](char x, char y) { return foldAscii(x) == foldAscii(y); });
 }
 
 // The longest name, in bytes, that every volume this runs on takes; a UTF-16 volume's limit
@@ -62,7 +55,7 @@ std::vector<std::string> spellingsIn(const std::vector<std::string> &names, cons
 {
     std::vector<std::string> found;
     for (const std::string &listed : names) {
-        if (equalIgnoringAsciiCase(listed, name))
+        if (equalsIgnoringAsciiCase(listed, name))
             found.push_back(listed);
     }
     return found;
@@ -242,7 +235,7 @@ MoveOutcome CaseMover::Move(const std::string &directory, const std::string &nam
     Directory &dir = open(directory);
     if (!dir.access)
         return failed(dir.openFailure);
-    if (!equalIgnoringAsciiCase(name, wanted)) {
+    if (!equalsIgnoringAsciiCase(name, wanted)) {
         // Not a change of case: the no-replace rename alone is safe.
         const StepOutcome step = dir.access->RenameNoReplace(name, wanted);
         if (step.result == StepResult::Done) {

@@ -15,7 +15,7 @@
 #include <unordered_map>
 
 #include "renaming/file_services.h"
-#include "renaming/rename_run.h"
+#include "renaming/paths.h"
 
 namespace vastrel {
 

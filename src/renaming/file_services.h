@@ -7,7 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "common/ascii_text.h"
 
 namespace vastrel {
 
@@ -45,6 +48,16 @@ struct StepOutcome {
     StepResult result = StepResult::Done;
     std::string reason; // the system's own short description unless Done
 };
+
+// The system's message for an error as it goes into a log line: without its line end and its
+// closing full stop.
+inline std::string reasonFromMessage(std::string_view message)
+{
+    message = trimmedEnd(message);
+    if (!message.empty() && message.back() == '.')
+        message.remove_suffix(1);
+    return std::string(message);
+}
 
 // One directory, held for the rest of a run. Names are single path components. Where the
 // platform can, the directory itself is held open, so every step lands in the directory whose

@@ -2,6 +2,7 @@
 // the rename steps work relative to a directory held open.
 
 #include "renaming/file_services.h"
+#include "renaming/paths.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,22 +24,7 @@ namespace {
 // The C calls stop at a NUL byte, so such a text would name a different path than it shows.
 bool usable(const std::string &path) { return path.find('\0') == std::string::npos; }
 
-std::string reasonText(int error)
-{
-    std::string text = std::strerror(error);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n'
-                             || text.back() == '\r'))
-        text.pop_back();
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
-    return text;
-}
-
-std::string nameOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string reasonText(int error) { return reasonFromMessage(std::strerror(error)); }
 
 bool isDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
@@ -68,7 +54,7 @@ std::uint32_t dotEntryWord(const std::string &path)
         return attr::Directory;
     std::string name;
     if (char *resolved = ::realpath(path.c_str(), nullptr)) {
-        name = nameOf(resolved);
+        name = SplitFilePath(resolved, PathStyle::Posix).name;
         std::free(resolved);
     }
     return attributeWord(st, name);

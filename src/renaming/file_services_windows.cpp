@@ -70,11 +70,7 @@ std::string reasonText(DWORD error)
         toUtf8(std::wstring_view(buffer, length), text);
     if (buffer)
         ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n'
-                             || text.back() == '\r'))
-        text.pop_back();
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
+    text = reasonFromMessage(text);
     if (text.empty())
         text = "error " + std::to_string(error);
     return text;

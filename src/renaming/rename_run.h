@@ -1,6 +1,7 @@
 #pragma once
-// The rename run: turns the window's inputs into renames, log lines and the log's new extent.
-// No window and no Qt here, so it also builds for Windows and runs against a fake file layer.
+// The rename run: turns the window's inputs into renames and log lines, one line per attempt,
+// and the rule by which the log's extent follows those lines. No window and no Qt here, so it
+// also builds for Windows and runs against a fake file layer.
 
 #include <functional>
 #include <string>
@@ -8,51 +9,45 @@
 #include <vector>
 
 #include "renaming/file_services.h"
+#include "renaming/paths.h"
 
 namespace vastrel {
 
 enum class RenameMode { Directory, IndividualFiles };
 enum class CaseMode { Upper, Lower };
 
-// Windows style joins with "\" and splits at "\", "/" or ":"; POSIX style uses "/" alone.
-enum class PathStyle { Windows, Posix };
-#ifdef _WIN32
-inline constexpr PathStyle NativePathStyle = PathStyle::Windows;
-#else
-inline constexpr PathStyle NativePathStyle = PathStyle::Posix;
-#endif
-
+// Byte-wise: only ASCII letters change, so the result never depends on the locale and keeps its
+// length.
 std::string ApplyCase(std::string_view name, CaseMode mode);
-std::string DirectoryPrefix(std::string_view directoryText, PathStyle style = NativePathStyle);
 
-struct SplitPath {
-    std::string directory; // up to and including the last separator; empty when there is none
-    std::string name;
+// What the window hands the run when Go is pressed.
+struct RenameRequest {
+    RenameMode renameMode = RenameMode::Directory;
+    CaseMode caseMode = CaseMode::Lower;
+    std::string directoryText; // as typed: not trimmed, not normalised
+    std::vector<std::string> fileList;
+    PathStyle style = NativePathStyle;
 };
-SplitPath SplitFilePath(std::string_view path, PathStyle style = NativePathStyle);
 
-// Width in pixels of a log line drawn in the log's font; 0 for an empty text.
-using MeasureLineWidth = std::function<int(const std::string &line)>;
-int FitLogExtent(const std::vector<std::string> &lines, int currentExtent,
-                 const MeasureLineWidth &measure);
-
-struct RenameRunResult {
-    std::vector<std::string> lines;
-    int extent = 0;
-};
 using LogLineSink = std::function<void(const std::string &line)>;
 
-// Whether the result holds the log lines. A caller that takes every line from onLine (the
-// window, whose log holds them) can spare the run a second copy of a large log; the lines are
-// then measured as they are made, with the same extent as a result.
-enum class KeptLines { All, None };
+// Renames as asked and hands each log line to onLine right after its attempt; the caller keeps
+// the lines (the window's log does). Nothing is reported beyond the lines: a failed rename says
+// so in its own.
+void RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine);
 
-// onLine receives each log line as soon as it is made, so the window can show it at once.
-RenameRunResult RenameRun(RenameMode renameMode, CaseMode caseMode,
-                          const std::string &directoryText,
-                          const std::vector<std::string> &fileList, int currentExtent,
-                          FileServices &files, const MeasureLineWidth &measure,
-                          const LogLineSink &onLine = {}, PathStyle style = NativePathStyle,
-                          KeptLines kept = KeptLines::All);
+// The log's extent only grows: the larger of the current extent and the width of each line, as
+// measure gives it, first to last.
+template <class Lines, class Measure>
+int FitLogExtent(const Lines &lines, int currentExtent, Measure &&measure)
+{
+    int extent = currentExtent;
+    for (const auto &line : lines) {
+        const int width = measure(line);
+        if (width > extent)
+            extent = width;
+    }
+    return extent;
+}
 
 } // namespace vastrel

@@ -4,29 +4,16 @@
 #include <optional>
 #include <string_view>
 
+#include "common/ascii_text.h"
+
 namespace vastrel {
 
 namespace {
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool startsWithCaseless(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (lower(text[i]) != lower(prefix[i]))
-            return false;
-    return true;
-}
-
 bool containsCaseless(std::string_view text, std::string_view word)
 {
     for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
-        if (startsWithCaseless(text.substr(i), word))
+        if (startsWithIgnoringAsciiCase(text.substr(i), word))
             return true;
     return false;
 }
@@ -47,27 +34,14 @@ int statusCode(std::string_view statusLine)
     if (blank == std::string_view::npos)
         return 0;
     std::string_view rest = trimBlanks(statusLine.substr(blank + 1));
-    int code = 0;
-    std::size_t digits = 0;
-    while (digits < rest.size() && digits < 3 && rest[digits] >= '0' && rest[digits] <= '9')
-        code = code * 10 + (rest[digits++] - '0');
-    return digits == 3 ? code : 0;
+    auto code = rest.size() >= 3 ? readDigits(rest.substr(0, 3), 10, 999) : std::nullopt;
+    return code ? static_cast<int>(*code) : 0;
 }
 
 // Decimal digits only; anything above the cap is reported as the cap plus one, which fails later.
 std::optional<std::size_t> contentLength(std::string_view value, std::size_t cap)
 {
-    value = trimBlanks(value);
-    if (value.empty())
-        return std::nullopt;
-    std::size_t length = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        if (length <= cap)
-            length = length * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return length > cap ? cap + 1 : length;
+    return readDigits(trimBlanks(value), 10, cap);
 }
 
 enum class SizeLine { Size, Unreadable, TooLarge };
@@ -79,21 +53,12 @@ SizeLine chunkSize(std::string_view line, std::size_t cap, std::size_t &size)
     std::size_t end = line.find_first_of(" \t;");
     if (end != std::string_view::npos)
         line = line.substr(0, end);
-    if (line.empty())
+    const auto read = readDigits(line, 16, cap);
+    if (!read)
         return SizeLine::Unreadable;
-    size = 0;
-    for (char c : line) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (lower(c) >= 'a' && lower(c) <= 'f')
-            digit = lower(c) - 'a' + 10;
-        else
-            return SizeLine::Unreadable;
-        size = size * 16 + static_cast<std::size_t>(digit);
-        if (size > cap)
-            return SizeLine::TooLarge;
-    }
+    if (*read > cap)
+        return SizeLine::TooLarge;
+    size = *read;
     return SizeLine::Size;
 }
 
@@ -246,7 +211,7 @@ bool ReadHttpAnswer(ByteSource &source, HttpAnswer &answer, const AnswerLimits &
         if (got == AnswerStream::Line::Ended && line.empty())
             continue;
 
-        if (!startsWithCaseless(line, "HTTP/")) {
+        if (!startsWithIgnoringAsciiCase(line, "HTTP/")) {
             // No status line and no headers: this line begins the body, the rest runs to the close.
             answer.body = std::move(line);
             answer.body += "\r\n";
@@ -271,10 +236,10 @@ bool ReadHttpAnswer(ByteSource &source, HttpAnswer &answer, const AnswerLimits &
                 continue;
             std::string_view name = trimBlanks(std::string_view(line).substr(0, colon));
             std::string_view value = std::string_view(line).substr(colon + 1);
-            if (name.size() == 17 && startsWithCaseless(name, "Transfer-Encoding")) {
+            if (name.size() == 17 && startsWithIgnoringAsciiCase(name, "Transfer-Encoding")) {
                 if (containsCaseless(value, "chunked"))
                     chunked = true;
-            } else if (name.size() == 14 && startsWithCaseless(name, "Content-Length")) {
+            } else if (name.size() == 14 && startsWithIgnoringAsciiCase(name, "Content-Length")) {
                 if (auto parsed = contentLength(value, limits.maxBody))
                     length = parsed;
             }

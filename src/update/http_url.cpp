@@ -2,40 +2,21 @@
 
 #include <algorithm>
 
+#include "common/ascii_text.h"
+
 namespace vastrel {
 
 namespace {
-
-bool startsWithCaseless(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 // Empty text means the default port; anything but 1 to 65535 in decimal is refused.
 std::optional<std::uint16_t> readPort(std::string_view text)
 {
     if (text.empty())
         return 80;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-        if (value > 65535)
-            return std::nullopt;
-    }
-    if (value == 0)
+    const auto value = readDigits(text, 10, 65535);
+    if (!value || *value == 0 || *value > 65535)
         return std::nullopt;
-    return static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(*value);
 }
 
 } // namespace
@@ -50,7 +31,7 @@ std::optional<HttpUrl> ParseHttpUrl(std::string_view url)
         return std::nullopt;
 
     constexpr std::string_view scheme = "http://";
-    if (!startsWithCaseless(url, scheme))
+    if (!startsWithIgnoringAsciiCase(url, scheme))
         return std::nullopt;
     std::string_view rest = url.substr(scheme.size());
 

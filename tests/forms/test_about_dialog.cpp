@@ -20,12 +20,12 @@
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
 #include "http_test_server.h"
+#include "app/qt_text.h"
 #include "product.h"
 
 namespace {
 
-const QString MakerUrl = QString::fromUtf8(vastrel::MakerUrl.data(),
-                                           static_cast<qsizetype>(vastrel::MakerUrl.size()));
+const QString MakerUrl = toQString(vastrel::MakerUrl);
 
 template <class T = QWidget>
 T *aboutControl(const char *name)

@@ -25,6 +25,7 @@
 #include "form_test_support.h"
 #include "forms/t_frm_main.h"
 #include "http_test_server.h"
+#include "app/qt_text.h"
 #include "product.h"
 
 namespace {
@@ -694,8 +695,7 @@ void TestMainWindow::noticeClickOpensTheMakerAddress()
     QTest::mouseClick(frmMain->labelUpdate, Qt::LeftButton);
     QTest::mouseClick(frmMain->labelUpdate, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    const QUrl maker(QString::fromUtf8(vastrel::MakerUrl.data(),
-                                       static_cast<qsizetype>(vastrel::MakerUrl.size())));
+    const QUrl maker(toQString(vastrel::MakerUrl));
     QCOMPARE(catcher.opened, (QList<QUrl>{maker, maker}));
     QVERIFY(control(QStringLiteral("panelUpdate"))->isVisible());
 }

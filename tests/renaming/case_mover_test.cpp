@@ -24,6 +24,7 @@ namespace vastrel {
 namespace {
 
 using testing::failedLines;
+using testing::runLogged;
 
 std::string folded(std::string name)
 {
@@ -242,19 +243,14 @@ public:
     }
 };
 
-int byteWidth(const std::string &line) { return static_cast<int>(line.size()); }
-
 std::vector<std::string> runDirectory(FakeVolume &volume, const std::string &text, CaseMode mode)
 {
-    return RenameRun(RenameMode::Directory, mode, text, {}, 0, volume, byteWidth, {}, PathStyle::Posix)
-        .lines;
+    return runLogged({RenameMode::Directory, mode, text, {}, PathStyle::Posix}, volume).lines;
 }
 
 std::vector<std::string> runFiles(FakeVolume &volume, const std::vector<std::string> &list, CaseMode mode)
 {
-    return RenameRun(RenameMode::IndividualFiles, mode, "", list, 0, volume, byteWidth, {},
-                     PathStyle::Posix)
-        .lines;
+    return runLogged({RenameMode::IndividualFiles, mode, "", list, PathStyle::Posix}, volume).lines;
 }
 
 std::string photo(int i)

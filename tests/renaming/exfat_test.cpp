@@ -21,10 +21,11 @@
 namespace vastrel {
 namespace {
 
+using testing::RunLog;
 using testing::anyTemporary;
-using testing::byteWidth;
 using testing::failedLines;
 using testing::runDirectory;
+using testing::runLogged;
 using testing::runFiles;
 using testing::sorted;
 using testing::TempDir;
@@ -73,14 +74,14 @@ TEST_F(ExfatVolume, UpperThenLowerChangeEverySpelling)
     dir().makeDir(".cache");
     dir().write(".cache/blob", "blob");
 
-    const RenameRunResult upper = runDirectory(dir().text(), CaseMode::Upper);
+    const RunLog upper = runDirectory(dir().text(), CaseMode::Upper);
     EXPECT_EQ(sorted(upper.lines),
               sorted({arrow("a.txt", "A.TXT"), arrow("B.TXT", "B.TXT"), arrow("café.txt", "CAFé.TXT"),
                       arrow("Mixed.Case", "MIXED.CASE"), arrow(".cache", ".CACHE")}));
     EXPECT_EQ(dir().names(),
               (std::vector<std::string>{".CACHE", "A.TXT", "B.TXT", "CAFé.TXT", "MIXED.CASE", "sub"}));
 
-    const RenameRunResult lower = runDirectory(dir().text(), CaseMode::Lower);
+    const RunLog lower = runDirectory(dir().text(), CaseMode::Lower);
     EXPECT_EQ(sorted(lower.lines),
               sorted({arrow("A.TXT", "a.txt"), arrow("B.TXT", "b.txt"), arrow("CAFé.TXT", "café.txt"),
                       arrow("MIXED.CASE", "mixed.case"), arrow(".CACHE", ".cache")}));
@@ -101,9 +102,9 @@ TEST_F(ExfatVolume, SameFileListedTwiceIsFoundThroughTheOldSpelling)
     dir().write("twice.txt", "t");
     const std::string listed = dir().prefix() + "twice.txt";
     const std::string line = listed + " >> " + dir().prefix() + "TWICE.TXT";
-    const RenameRunResult result =
-        RenameRun(RenameMode::IndividualFiles, CaseMode::Upper, "", {listed, listed}, 0,
-                  SystemFileServices(), byteWidth);
+    const RunLog result =
+        runLogged({RenameMode::IndividualFiles, CaseMode::Upper, "", {listed, listed}},
+                  SystemFileServices());
     EXPECT_EQ(result.lines, (std::vector<std::string>{line, line}));
     EXPECT_EQ(dir().names(), std::vector<std::string>{"TWICE.TXT"});
     EXPECT_EQ(dir().read("TWICE.TXT"), "t");
@@ -156,11 +157,11 @@ TEST_F(ExfatVolume, TwoThousandEntriesUpperThenLower)
     std::sort(lower.begin(), lower.end());
     std::sort(upper.begin(), upper.end());
 
-    const RenameRunResult up = runDirectory(dir().text(), CaseMode::Upper);
+    const RunLog up = runDirectory(dir().text(), CaseMode::Upper);
     EXPECT_EQ(up.lines.size(), static_cast<std::size_t>(Count));
     EXPECT_EQ(failedLines(up.lines), 0u);
     EXPECT_EQ(dir().names(), upper);
-    const RenameRunResult down = runDirectory(dir().text(), CaseMode::Lower);
+    const RunLog down = runDirectory(dir().text(), CaseMode::Lower);
     EXPECT_EQ(failedLines(down.lines), 0u);
     EXPECT_EQ(dir().names(), lower);
     EXPECT_FALSE(anyTemporary(dir().names()));
@@ -174,7 +175,7 @@ TEST_F(ExfatVolume, ListedPathTypedInAnotherCaseIsRespelled)
 {
     dir().write("abc", "a");
     dir().write("Mixed.txt", "m");
-    const RenameRunResult result =
+    const RunLog result =
         runFiles({dir().prefix() + "ABC", dir().prefix() + "mixed.TXT"}, CaseMode::Upper);
     EXPECT_EQ(result.lines, (std::vector<std::string>{arrow("ABC", "ABC"), arrow("mixed.TXT", "MIXED.TXT")}));
     EXPECT_EQ(dir().names(), (std::vector<std::string>{"ABC", "MIXED.TXT"}));
@@ -211,7 +212,7 @@ void recreatedNamesLoseNothing(const TempDir &dir)
             }
         }
     });
-    const RenameRunResult result = runDirectory(dir.text(), CaseMode::Upper);
+    const RunLog result = runDirectory(dir.text(), CaseMode::Upper);
     done = true;
     intruder.join();
     for (const int fd : held)

@@ -144,10 +144,5 @@ INSTANTIATE_TEST_SUITE_P(Extents, FitLogExtentTest,
                                            ExtentRow{75, {}, 75},
                                            ExtentRow{0, {""}, 0}));
 
-TEST(FitLogExtentMeasure, MissingMeasureKeepsTheExtent)
-{
-    EXPECT_EQ(FitLogExtent({"line"}, 42, MeasureLineWidth{}), 42);
-}
-
 } // namespace
 } // namespace vastrel

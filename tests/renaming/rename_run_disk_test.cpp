@@ -14,8 +14,10 @@
 namespace vastrel {
 namespace {
 
+using testing::RunLog;
 using testing::byteWidth;
 using testing::runDirectory;
+using testing::runLogged;
 using testing::runFiles;
 using testing::sorted;
 using testing::TempDir;
@@ -47,7 +49,7 @@ TEST(RenameRunDisk, UpperThenLowerOnTheDesignsExample)
     makeHidden(dir, ".cache");
     const std::string p = dir.prefix();
 
-    const RenameRunResult upper = runDirectory(dir.text(), CaseMode::Upper);
+    const RunLog upper = runDirectory(dir.text(), CaseMode::Upper);
     EXPECT_EQ(sorted(upper.lines),
               sorted({arrow(p, "a.txt", "A.TXT"), arrow(p, "B.TXT", "B.TXT"),
                       arrow(p, ".cache", ".CACHE")}));
@@ -56,7 +58,7 @@ TEST(RenameRunDisk, UpperThenLowerOnTheDesignsExample)
     EXPECT_EQ(dir.read("B.TXT"), "bravo");
     EXPECT_EQ(dir.read(".CACHE/inner"), "kept");
 
-    const RenameRunResult lower = runDirectory(dir.text(), CaseMode::Lower);
+    const RunLog lower = runDirectory(dir.text(), CaseMode::Lower);
     EXPECT_EQ(sorted(lower.lines),
               sorted({arrow(p, "A.TXT", "a.txt"), arrow(p, "B.TXT", "b.txt"),
                       arrow(p, ".CACHE", ".cache")}));
@@ -69,9 +71,8 @@ TEST(RenameRunDisk, MissingDirectoryOrAFileGivesNothing)
     TempDir dir;
     dir.write("file.txt", "x");
     for (const std::string &text : {std::string(), dir.prefix() + "file.txt", dir.prefix() + "gone"}) {
-        const RenameRunResult result =
-            RenameRun(RenameMode::Directory, CaseMode::Upper, text, {}, 33, SystemFileServices(),
-                      byteWidth);
+        const RunLog result =
+            runLogged({RenameMode::Directory, CaseMode::Upper, text, {}}, SystemFileServices(), 33);
         EXPECT_TRUE(result.lines.empty()) << text;
         EXPECT_EQ(result.extent, 33) << text;
     }
@@ -88,7 +89,7 @@ TEST(RenameRunDisk, NonAsciiNamesChangeOnlyTheirAsciiLetters)
 
     TempDir other;
     other.write("STRASSE_Ä.TXT", "3");
-    const RenameRunResult lower = runDirectory(other.text(), CaseMode::Lower);
+    const RunLog lower = runDirectory(other.text(), CaseMode::Lower);
     EXPECT_EQ(lower.lines,
               std::vector<std::string>{arrow(other.prefix(), "STRASSE_Ä.TXT", "strasse_Ä.txt")});
     EXPECT_EQ(other.names(), std::vector<std::string>{"strasse_Ä.txt"});
@@ -104,7 +105,7 @@ TEST(RenameRunDisk, TrailingSeparatorsShowAsTyped)
         TempDir dir;
         dir.write("x.txt", "x");
         const std::string text = dir.text() + suffix;
-        const RenameRunResult result = runDirectory(text, CaseMode::Upper);
+        const RunLog result = runDirectory(text, CaseMode::Upper);
         EXPECT_EQ(result.lines, std::vector<std::string>{arrow(text, "x.txt", "X.TXT")}) << suffix;
         EXPECT_EQ(dir.names(), std::vector<std::string>{"X.TXT"}) << suffix;
     }
@@ -119,7 +120,7 @@ TEST(RenameRunDisk, ListedFilesSkipWhatVanishedOrIsADirectory)
     const std::string p = dir.prefix();
     const std::vector<std::string> list{p + "Report.Final.DOCX", p + "gone.txt", p + "Sub",
                                         p + "KEEP.TXT"};
-    const RenameRunResult result = runFiles(list, CaseMode::Lower);
+    const RunLog result = runFiles(list, CaseMode::Lower);
     EXPECT_EQ(result.lines,
               (std::vector<std::string>{arrow(p, "Report.Final.DOCX", "report.final.docx"),
                                         arrow(p, "KEEP.TXT", "keep.txt")}));
@@ -132,7 +133,7 @@ TEST(RenameRunDisk, SameFileListedTwiceIsProcessedTwice)
     TempDir dir;
     dir.write("A.TXT", "a");
     const std::string path = dir.prefix() + "A.TXT";
-    const RenameRunResult result = runFiles({path, path}, CaseMode::Upper);
+    const RunLog result = runFiles({path, path}, CaseMode::Upper);
     EXPECT_EQ(result.lines, (std::vector<std::string>{path + " >> " + path, path + " >> " + path}));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"A.TXT"});
 }
@@ -156,7 +157,7 @@ TEST(RenameRunDiskPosix, ReadmeBesideREADMEKeepsBothAndSaysSo)
     dir.write("readme", "lower");
     dir.write("README", "upper");
     const std::string p = dir.prefix();
-    const RenameRunResult result = runDirectory(dir.text(), CaseMode::Upper);
+    const RunLog result = runDirectory(dir.text(), CaseMode::Upper);
     EXPECT_EQ(sorted(result.lines),
               sorted({arrow(p, "readme", "README") + " (failed: File exists)",
                       arrow(p, "README", "README")}));
@@ -171,13 +172,13 @@ TEST(RenameRunDiskPosix, NameThatIsNotUtf8IsRenamedByteForByte)
     const std::string odd = "\xff\xfe-name\x80.txt";
     dir.write(odd, "raw");
     dir.write("plain.txt", "p");
-    const RenameRunResult upper = runDirectory(dir.text(), CaseMode::Upper);
+    const RunLog upper = runDirectory(dir.text(), CaseMode::Upper);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"PLAIN.TXT", "\xff\xfe-NAME\x80.TXT"}));
     EXPECT_EQ(dir.read("\xff\xfe-NAME\x80.TXT"), "raw");
     EXPECT_EQ(upper.lines.size(), 2u);
 
     const std::string listed = dir.prefix() + "\xff\xfe-NAME\x80.TXT";
-    const RenameRunResult lower = runFiles({listed}, CaseMode::Lower);
+    const RunLog lower = runFiles({listed}, CaseMode::Lower);
     EXPECT_EQ(lower.lines, std::vector<std::string>{listed + " >> " + dir.prefix() + odd});
     EXPECT_EQ(dir.read(odd), "raw");
 }
@@ -190,9 +191,9 @@ TEST(RenameRunDiskPosix, ReadOnlyDirectoryRenamesItsDotToItself)
     std::filesystem::permissions(dir.at("ro"), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     const std::string p = dir.prefix() + "ro/";
-    const RenameRunResult result =
-        RenameRun(RenameMode::Directory, CaseMode::Lower, dir.prefix() + "ro", {}, 0,
-                  SystemFileServices(), byteWidth);
+    const RunLog result =
+        runLogged({RenameMode::Directory, CaseMode::Lower, dir.prefix() + "ro", {}},
+                  SystemFileServices());
     ASSERT_FALSE(result.lines.empty());
     const auto dot = std::find(result.lines.begin(), result.lines.end(), p + ". >> " + p + ".");
     EXPECT_NE(dot, result.lines.end()) << "the read-only directory's own entry is logged";
@@ -208,7 +209,7 @@ TEST(RenameRunDiskPosix, SymbolicLinkIsRenamedNotFollowed)
     dir.makeDir("target");
     dir.write("target/inner.txt", "in");
     std::filesystem::create_directory_symlink("target", dir.at("link"));
-    const RenameRunResult result = runDirectory(dir.text(), CaseMode::Upper);
+    const RunLog result = runDirectory(dir.text(), CaseMode::Upper);
     EXPECT_EQ(result.lines, std::vector<std::string>{arrow(dir.prefix(), "link", "LINK")});
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"LINK", "target"}));
     EXPECT_EQ(dir.names("target"), std::vector<std::string>{"inner.txt"});

@@ -7,13 +7,15 @@
 #include <memory>
 #include <new>
 #include <set>
-#include <tuple>
 #include <utility>
 
 #include "renaming/rename_run.h"
+#include "run_checks.h"
 
 namespace vastrel {
 namespace {
+
+using testing::RunLog;
 
 // Paths and moves only: every move succeeds unless told otherwise, and the directory's
 // listing cannot be read back, so the run's own calls are all there is to see.
@@ -83,30 +85,21 @@ private:
     };
 };
 
-int byteWidth(const std::string &line) { return static_cast<int>(line.size()); }
-
 struct Outcome {
-    RenameRunResult result;
-    std::vector<std::string> handedOut;
+    RunLog result;
 };
 
 Outcome runDirectory(FakeFiles &files, const std::string &text, CaseMode mode,
-                 PathStyle style = PathStyle::Windows, int extent = 0)
+                     PathStyle style = PathStyle::Windows, int extent = 0)
 {
-    Outcome run;
-    run.result = RenameRun(RenameMode::Directory, mode, text, {}, extent, files, byteWidth,
-                           [&](const std::string &line) { run.handedOut.push_back(line); }, style);
-    return run;
+    return {testing::runLogged({RenameMode::Directory, mode, text, {}, style}, files, extent)};
 }
 
 Outcome runFiles(FakeFiles &files, const std::vector<std::string> &list, CaseMode mode,
-             PathStyle style = PathStyle::Windows, int extent = 0)
+                 PathStyle style = PathStyle::Windows, int extent = 0)
 {
-    Outcome run;
-    run.result = RenameRun(RenameMode::IndividualFiles, mode, "ignored", list, extent, files,
-                           byteWidth,
-                           [&](const std::string &line) { run.handedOut.push_back(line); }, style);
-    return run;
+    return {testing::runLogged({RenameMode::IndividualFiles, mode, "ignored", list, style}, files,
+                               extent)};
 }
 
 // --- attribute words -------------------------------------------------------------------------
@@ -207,7 +200,6 @@ TEST(RenameRunDirectory, NotADirectoryEndsTheRunAtOnce)
         files.entries = {{"x.txt", 0x20}};
         const Outcome run = runDirectory(files, text, CaseMode::Upper, PathStyle::Windows, 17);
         EXPECT_TRUE(run.result.lines.empty()) << text;
-        EXPECT_TRUE(run.handedOut.empty()) << text;
         EXPECT_EQ(run.result.extent, 17) << text;
         EXPECT_EQ(files.calls, std::vector<std::string>{std::string("dir? ") + text});
     }
@@ -261,7 +253,6 @@ TEST(RenameRunDirectory, FailedMoveIsLoggedWithItsReasonAndTheRunGoesOn)
     const std::vector<std::string> expected{"/srv/readme >> /srv/README (failed: File exists)",
                                             "/srv/README >> /srv/README", "/srv/x >> /srv/X"};
     EXPECT_EQ(run.result.lines, expected);
-    EXPECT_EQ(run.handedOut, expected);
     // The extent counts the line as written, note included.
     EXPECT_EQ(run.result.extent, static_cast<int>(expected[0].size()));
 }
@@ -272,20 +263,13 @@ TEST(RenameRunDirectory, EachLineIsHandedOutRightAfterItsMove)
     files.directories = {"C:\\D"};
     files.entries = {{".", 0x10}, {"a", 0x20}, {"sub", 0x10}, {"B", 0x21}};
     std::vector<std::string> &calls = files.calls;
-    const RenameRunResult result = RenameRun(
-        RenameMode::Directory, CaseMode::Lower, "C:\\D", {}, 0, files,
-        [&](const std::string &line) {
-            calls.push_back("measure " + line);
-            return 1;
-        },
-        [&](const std::string &line) { calls.push_back("line " + line); }, PathStyle::Windows);
+    RenameRun({RenameMode::Directory, CaseMode::Lower, "C:\\D", {}, PathStyle::Windows}, files,
+              [&](const std::string &line) { calls.push_back("line " + line); });
     // A listed name already in the target case needs no rename at all.
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "dir? C:\\D", "list C:\\D\\*",
                          "line C:\\D\\a >> C:\\D\\a", "move C:\\D\\B -> C:\\D\\b",
-                         "line C:\\D\\B >> C:\\D\\b", "measure C:\\D\\a >> C:\\D\\a",
-                         "measure C:\\D\\B >> C:\\D\\b"}));
-    EXPECT_EQ(result.extent, 1);
+                         "line C:\\D\\B >> C:\\D\\b"}));
 }
 
 // --- individual files ------------------------------------------------------------------------
@@ -303,7 +287,6 @@ TEST(RenameRunFiles, RenamesTheNamePartAndSkipsWhatIsNotAFile)
         "C:\\Docs\\Report.Final.DOCX >> C:\\Docs\\report.final.docx", "notes.TXT >> notes.txt",
         "C:x.TXT >> C:x.txt", "C:\\Docs\\Report.Final.DOCX >> C:\\Docs\\report.final.docx"};
     EXPECT_EQ(run.result.lines, expected);
-    EXPECT_EQ(run.handedOut, expected);
 }
 
 TEST(RenameRunFiles, DirectoryPartKeepsItsLetters)
@@ -337,14 +320,12 @@ TEST(RenameRunFiles, EachPathIsTestedThenMovedThenLogged)
 {
     FakeFiles files;
     files.files = {"/d/a"};
-    const RenameRunResult result = RenameRun(
-        RenameMode::IndividualFiles, CaseMode::Upper, "", {"/d/missing", "/d/a"}, 0, files,
-        byteWidth, [&](const std::string &line) { files.calls.push_back("line " + line); },
-        PathStyle::Posix);
+    RenameRun({RenameMode::IndividualFiles, CaseMode::Upper, "", {"/d/missing", "/d/a"},
+               PathStyle::Posix},
+              files, [&](const std::string &line) { files.calls.push_back("line " + line); });
     EXPECT_EQ(files.calls,
               (std::vector<std::string>{"file? /d/missing", "file? /d/a", "move /d/a -> /d/A",
                                         "line /d/a >> /d/A"}));
-    EXPECT_EQ(result.lines, std::vector<std::string>{"/d/a >> /d/A"});
 }
 
 TEST(RenameRunFiles, EmptyListGivesNoLinesAndKeepsTheExtent)
@@ -375,48 +356,12 @@ TEST(RenameRunFaults, ExceptionFromTheLayerLeavesTheRun)
     files.throwOnMove = {"C:\\b"};
     files.files = {"C:\\a", "C:\\b"};
     std::vector<std::string> handedOut;
-    EXPECT_THROW(RenameRun(RenameMode::IndividualFiles, CaseMode::Upper, "", {"C:\\a", "C:\\b"}, 0,
-                           files, byteWidth,
-                           [&](const std::string &line) { handedOut.push_back(line); },
-                           PathStyle::Windows),
+    EXPECT_THROW(RenameRun({RenameMode::IndividualFiles, CaseMode::Upper, "", {"C:\\a", "C:\\b"},
+                            PathStyle::Windows},
+                           files, [&](const std::string &line) { handedOut.push_back(line); }),
                  std::bad_alloc);
     EXPECT_EQ(handedOut, std::vector<std::string>{"C:\\a >> C:\\A"});
 }
-
-// A caller that takes the lines from its sink can have the run keep none: the sink sees the
-// same lines in the same order, and the extent is the same, for each mode and current extent.
-class RenameRunKeptLines : public ::testing::TestWithParam<std::tuple<RenameMode, int>> {};
-
-TEST_P(RenameRunKeptLines, NoKeptLinesChangesNothingElse)
-{
-    const auto [mode, currentExtent] = GetParam();
-    FakeFiles files;
-    files.directories = {"C:\\Data"};
-    files.entries = {{"a.txt", attr::Archive}, {"sub", attr::Directory},
-                     {"A much longer name.jpeg", attr::Archive}, {"b", attr::Hidden}};
-    files.files = {"C:\\x\\One.txt", "C:\\x\\a rather longer listed name.txt"};
-    files.moveFailures = {{"C:\\Data\\b", "Access is denied"}};
-    const std::vector<std::string> list{"C:\\x\\One.txt", "C:\\gone.txt",
-                                        "C:\\x\\a rather longer listed name.txt"};
-    auto run = [&](KeptLines kept, std::vector<std::string> &handedOut) {
-        return RenameRun(mode, CaseMode::Upper, "C:\\Data", list, currentExtent, files, byteWidth,
-                         [&](const std::string &line) { handedOut.push_back(line); },
-                         PathStyle::Windows, kept);
-    };
-    std::vector<std::string> allHanded, noneHanded;
-    const RenameRunResult all = run(KeptLines::All, allHanded);
-    const RenameRunResult none = run(KeptLines::None, noneHanded);
-    EXPECT_EQ(noneHanded, allHanded);
-    EXPECT_EQ(all.lines, allHanded);
-    EXPECT_TRUE(none.lines.empty());
-    EXPECT_EQ(none.extent, all.extent);
-    EXPECT_GE(none.extent, currentExtent);
-}
-
-INSTANTIATE_TEST_SUITE_P(ModesAndExtents, RenameRunKeptLines,
-                         ::testing::Combine(::testing::Values(RenameMode::Directory,
-                                                              RenameMode::IndividualFiles),
-                                            ::testing::Values(0, 30, 1000)));
 
 } // namespace
 } // namespace vastrel

@@ -8,6 +8,7 @@
 namespace vastrel {
 namespace {
 
+using testing::RunLog;
 using testing::byteWidth;
 using testing::InDirectory;
 using testing::NativeSeparator;
@@ -34,7 +35,7 @@ TEST(RenameRunPaths, BareRelativeNamesResolveInTheCurrentDirectory)
     EXPECT_EQ(dir.names("sub"), std::vector<std::string>{"x.txt"});
 
     // A listed name without any separator: the directory part is empty on both sides.
-    const RenameRunResult listed = runFiles({"Notes.TXT", "absent.txt"}, CaseMode::Lower);
+    const RunLog listed = runFiles({"Notes.TXT", "absent.txt"}, CaseMode::Lower);
     EXPECT_EQ(listed.lines, std::vector<std::string>{"Notes.TXT >> notes.txt"});
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"notes.txt", "sub"}));
     EXPECT_EQ(dir.read("notes.txt"), "notes");
@@ -55,7 +56,7 @@ TEST(RenameRunPaths, NamesOutsideTheBasicPlaneKeepEveryByte)
     const std::string text = outer.prefix() + folder;
     const std::string p = text + NativeSeparator;
 
-    const RenameRunResult upper = runDirectory(text, CaseMode::Upper);
+    const RunLog upper = runDirectory(text, CaseMode::Upper);
     const std::string smileUp = "\xF0\x9F\x98\x80SMILE.TXT";
     const std::string scriptUp = "\xF0\x9D\x92\x9CLPHA-\xC3\x9CN.TXT";
     const std::string hanUp = "\xF0\xA0\x9C\x8E\xF0\xA0\x9C\xB1-DOC.MD";
@@ -68,7 +69,7 @@ TEST(RenameRunPaths, NamesOutsideTheBasicPlaneKeepEveryByte)
     EXPECT_EQ(outer.read(folder + "/" + hanUp), "3");
 
     // The same names reached through a listed path, back to lower case.
-    const RenameRunResult lower = runFiles({p + scriptUp}, CaseMode::Lower);
+    const RunLog lower = runFiles({p + scriptUp}, CaseMode::Lower);
     const std::string scriptDown = "\xF0\x9D\x92\x9Clpha-\xC3\x9Cn.txt";
     EXPECT_EQ(lower.lines, std::vector<std::string>{p + scriptUp + " >> " + p + scriptDown});
     EXPECT_EQ(outer.names(folder), sorted({smileUp, scriptDown, hanUp}));
@@ -107,7 +108,7 @@ TEST_P(RenameRunLongNames, AreRenamedWhole)
         GTEST_SKIP() << "this system cannot make a " << row.name.size() << "-byte name under "
                      << dir.text();
     }
-    const RenameRunResult result = runDirectory(dir.text(), CaseMode::Upper);
+    const RunLog result = runDirectory(dir.text(), CaseMode::Upper);
     EXPECT_EQ(result.lines, std::vector<std::string>{dir.prefix() + row.name + " >> " + dir.prefix() + row.upper});
     EXPECT_EQ(result.extent, byteWidth(result.lines.at(0)));
     EXPECT_EQ(dir.names(), std::vector<std::string>{row.upper});

@@ -6,7 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "renaming/rename_run.h"
+
 namespace vastrel::testing {
+
+inline int byteWidth(const std::string &line) { return static_cast<int>(line.size()); }
+
+// A run's log as the window keeps it: the lines in the order the sink received them, and the
+// extent the window then sets (one pixel per byte here).
+struct RunLog {
+    std::vector<std::string> lines;
+    int extent = 0;
+};
+
+inline RunLog runLogged(const RenameRequest &request, FileServices &files, int currentExtent = 0)
+{
+    RunLog log;
+    RenameRun(request, files, [&](const std::string &line) { log.lines.push_back(line); });
+    log.extent = FitLogExtent(log.lines, currentExtent, byteWidth);
+    return log;
+}
 
 // Log lines that say their rename failed.
 inline std::size_t failedLines(const std::vector<std::string> &lines)

@@ -13,6 +13,7 @@
 
 #include "renaming/case_mover.h"
 #include "renaming/rename_run.h"
+#include "run_checks.h"
 
 namespace vastrel::testing {
 
@@ -127,8 +128,6 @@ inline std::vector<std::string> sorted(std::vector<std::string> items)
     return items;
 }
 
-inline int byteWidth(const std::string &line) { return static_cast<int>(line.size()); }
-
 // One move with the system's file services, learning what the directory does as a run would.
 inline MoveOutcome movePath(const std::string &from, const std::string &to)
 {
@@ -136,15 +135,14 @@ inline MoveOutcome movePath(const std::string &from, const std::string &to)
     return mover.MovePath(from, to);
 }
 
-inline RenameRunResult runDirectory(const std::string &text, CaseMode mode)
+inline RunLog runDirectory(const std::string &text, CaseMode mode)
 {
-    return RenameRun(RenameMode::Directory, mode, text, {}, 0, SystemFileServices(), byteWidth);
+    return runLogged({RenameMode::Directory, mode, text, {}}, SystemFileServices());
 }
 
-inline RenameRunResult runFiles(const std::vector<std::string> &list, CaseMode mode)
+inline RunLog runFiles(const std::vector<std::string> &list, CaseMode mode)
 {
-    return RenameRun(RenameMode::IndividualFiles, mode, "", list, 0, SystemFileServices(),
-                     byteWidth);
+    return runLogged({RenameMode::IndividualFiles, mode, "", list}, SystemFileServices());
 }
 
 } // namespace vastrel::testing

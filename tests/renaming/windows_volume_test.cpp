@@ -19,6 +19,7 @@ namespace vastrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RunLog;
 using testing::anyTemporary;
 using testing::failedLines;
 using testing::InDirectory;
@@ -76,7 +77,7 @@ TEST_F(CaseIgnoringVolume, UpperThenLowerChangeTheSpellingOfEveryEntry)
     addAttributes(dir.at("sys.DAT"), FILE_ATTRIBUTE_SYSTEM);
     addAttributes(dir.at("hidden folder"), FILE_ATTRIBUTE_HIDDEN);
 
-    const RenameRunResult upper = runDirectory(dir.text(), CaseMode::Upper);
+    const RunLog upper = runDirectory(dir.text(), CaseMode::Upper);
     EXPECT_EQ(sorted(upper.lines),
               sorted({arrow("plain.txt", "PLAIN.TXT"), arrow("Mixed.Case", "MIXED.CASE"),
                       arrow("READ-only.Txt", "READ-ONLY.TXT"), arrow("sys.DAT", "SYS.DAT"),
@@ -87,7 +88,7 @@ TEST_F(CaseIgnoringVolume, UpperThenLowerChangeTheSpellingOfEveryEntry)
                                    "Plain Folder", "READ-ONLY.TXT", "SYS.DAT",
                                    "\xF0\x9F\x98\x80NOTE.TXT"}));
 
-    const RenameRunResult lower = runDirectory(dir.text(), CaseMode::Lower);
+    const RunLog lower = runDirectory(dir.text(), CaseMode::Lower);
     EXPECT_EQ(lower.lines.size(), 7u);
     EXPECT_EQ(dir.names(), sorted({".profile", "hidden folder", "mixed.case", "plain.txt",
                                    "Plain Folder", "read-only.txt", "sys.dat",
@@ -111,12 +112,12 @@ TEST_F(CaseIgnoringVolume, ListedPathsInTheOldSpellingStillFindTheirFiles)
 {
     dir.write("Report.Final.DOCX", "report");
     const std::string listed = dir.prefix() + "Report.Final.DOCX";
-    const RenameRunResult first = runFiles({listed}, CaseMode::Lower);
+    const RunLog first = runFiles({listed}, CaseMode::Lower);
     EXPECT_EQ(first.lines, std::vector<std::string>{arrow("Report.Final.DOCX", "report.final.docx")});
     EXPECT_EQ(dir.names(), std::vector<std::string>{"report.final.docx"});
 
     // The list keeps the old spelling; a later upper run goes through it.
-    const RenameRunResult second = runFiles({listed}, CaseMode::Upper);
+    const RunLog second = runFiles({listed}, CaseMode::Upper);
     EXPECT_EQ(second.lines, std::vector<std::string>{arrow("Report.Final.DOCX", "REPORT.FINAL.DOCX")});
     EXPECT_EQ(dir.names(), std::vector<std::string>{"REPORT.FINAL.DOCX"});
     EXPECT_EQ(dir.read("REPORT.FINAL.DOCX"), "report");
@@ -164,7 +165,7 @@ TEST_F(CaseIgnoringVolume, FiveHundredEntriesUpperThenLower)
     lower = sorted(lower);
     upper = sorted(upper);
     for (const CaseMode mode : {CaseMode::Upper, CaseMode::Lower}) {
-        const RenameRunResult result = runDirectory(dir.text(), mode);
+        const RunLog result = runDirectory(dir.text(), mode);
         ASSERT_EQ(result.lines.size(), static_cast<std::size_t>(Count));
         ASSERT_EQ(failedLines(result.lines), 0u) << result.lines.front();
         EXPECT_EQ(dir.names(), mode == CaseMode::Upper ? upper : lower);
@@ -177,7 +178,7 @@ TEST_F(CaseIgnoringVolume, FiveHundredEntriesUpperThenLower)
 TEST_F(CaseIgnoringVolume, ListedPathTypedInAnotherCaseIsRespelled)
 {
     dir.write("abc", "a");
-    const RenameRunResult result = runFiles({dir.prefix() + "ABC"}, CaseMode::Upper);
+    const RunLog result = runFiles({dir.prefix() + "ABC"}, CaseMode::Upper);
     EXPECT_EQ(result.lines, std::vector<std::string>{arrow("ABC", "ABC")});
     EXPECT_EQ(dir.names(), std::vector<std::string>{"ABC"});
     EXPECT_EQ(dir.read("ABC"), "a");
@@ -201,14 +202,14 @@ TEST(WindowsPaths, ForwardSlashesAreSeparatorsToo)
     const std::string slashed = withSlashes(dir.text()) + "/Sub";
 
     // Typed with slashes only: the run adds its backslash, and the lines show the text as typed.
-    const RenameRunResult walked = runDirectory(slashed, CaseMode::Lower);
+    const RunLog walked = runDirectory(slashed, CaseMode::Lower);
     EXPECT_EQ(sorted(walked.lines),
               sorted({slashed + "\\Other.TXT >> " + slashed + "\\other.txt",
                       slashed + "\\Report.DOCX >> " + slashed + "\\report.docx"}));
     EXPECT_EQ(dir.names("Sub"), (std::vector<std::string>{"other.txt", "report.docx"}));
 
     // Listed paths split at the last slash or backslash, whichever comes last.
-    const RenameRunResult listed =
+    const RunLog listed =
         runFiles({slashed + "/report.docx", dir.prefix() + "Sub/other.txt"}, CaseMode::Upper);
     EXPECT_EQ(listed.lines,
               (std::vector<std::string>{slashed + "/report.docx >> " + slashed + "/REPORT.DOCX",
@@ -224,7 +225,7 @@ TEST(WindowsPaths, DriveRelativeNameSplitsAtTheColon)
     ASSERT_EQ(drive[1], ':') << dir.text();
     InDirectory here(dir.path());
     // "C:Name.TXT" is Name.TXT in drive C's current directory, here the test's folder.
-    const RenameRunResult result = runFiles({drive + "Name.TXT"}, CaseMode::Lower);
+    const RunLog result = runFiles({drive + "Name.TXT"}, CaseMode::Lower);
     EXPECT_EQ(result.lines, std::vector<std::string>{drive + "Name.TXT >> " + drive + "name.txt"});
     EXPECT_EQ(dir.names(), std::vector<std::string>{"name.txt"});
     EXPECT_EQ(dir.read("name.txt"), "n");
@@ -265,7 +266,7 @@ TEST(WindowsTwinSpellings, BothEntriesKeepTheirNamesAndContents)
     ASSERT_EQ(names(), (std::vector<std::string>{"README", "readme"})) << "fixture not made?";
     ASSERT_EQ(contents(), "upper;lower;");
 
-    const RenameRunResult upper = runDirectory(text, CaseMode::Upper);
+    const RunLog upper = runDirectory(text, CaseMode::Upper);
     ASSERT_EQ(upper.lines.size(), 2u);
     EXPECT_EQ(sorted(upper.lines)[0], p + "README >> " + p + "README");
     EXPECT_EQ(sorted(upper.lines)[1].rfind(p + "readme >> " + p + "README (failed: ", 0), 0u)
