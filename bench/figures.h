@@ -29,7 +29,6 @@ Figure scrollFigure(const Options &options, Window &window);
 Figure rssFigure(const Options &options, EntryFolder &photos);
 Figure startupFigure(const Options &options);
 int childStartup(int argc, char **argv);
-int childRss(int argc, char **argv, const std::string &directory, vastrel::CaseMode mode,
-             const std::string &grabPath);
+int childRss(int argc, char **argv, const std::string &directory, vastrel::CaseMode mode);
 
 } // namespace bench

@@ -2,9 +2,6 @@
 // window showing a large log, and startup, the program started until its window is painted,
 // against a plain Qt window. The children's bodies are here too; main() dispatches to them.
 
-#include <QPixmap>
-#include <QString>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -86,8 +83,7 @@ int childStartup(int argc, char **argv)
 }
 
 // The peak memory of a process whose main window shows the log of a run over `directory`.
-int childRss(int argc, char **argv, const std::string &directory, CaseMode mode,
-             const std::string &grabPath)
+int childRss(int argc, char **argv, const std::string &directory, CaseMode mode)
 {
     RequireDerivedFormResource = true;
     application.initialize(argc, argv);
@@ -101,8 +97,6 @@ int childRss(int argc, char **argv, const std::string &directory, CaseMode mode,
             expected += entry.is_directory() ? 0 : 1;
         window.go(mode, expected);
         window.log().viewport()->repaint();
-        if (!grabPath.empty())
-            frmMain->grab().save(QString::fromStdString(grabPath));
         lines = static_cast<std::size_t>(window.log().count());
         extent = window.log().scrollWidth();
         std::printf("rss-kb %ld lines %zu extent %d\n", peakResidentKb(), lines, extent);

@@ -86,8 +86,7 @@ int main(int argc, char **argv)
         try {
             return bench::childRss(argc, argv, argv[2],
                                    std::strcmp(argv[3], "upper") == 0 ? CaseMode::Upper
-                                                                      : CaseMode::Lower,
-                                   argc >= 5 ? argv[4] : "");
+                                                                      : CaseMode::Lower);
         } catch (const BenchFailure &failure) {
             std::fprintf(stderr, "vastrel_bench: %s\n", failure.what());
             std::_Exit(1);
