@@ -63,9 +63,7 @@ Figure startupFigure(const Options &options)
     for (int i = 0; i < std::max(2, options.startupRuns / 2); ++i)
         bare.add(runChild(empty).secondsToLine);
     std::printf("  empty window   %s\n", describe(bare, 1000, " ms").c_str());
-    std::printf("  with one label %s\n", describe(pairs.bare, 1000, " ms").c_str());
-    std::printf("  main window    %s\n", describe(pairs.candidate, 1000, " ms").c_str());
-    std::printf("  ratio of pairs %s\n", describeRatio(pairs.ratio).c_str());
+    printPairs("main window", pairs, "with one label");
     return {"startup", pairs.ratio.median(), 1.10};
 }
 
