@@ -117,8 +117,8 @@ double bareFilesLoop(const std::vector<std::string> &paths, CaseMode mode)
     const Clock::time_point start = Clock::now();
     std::size_t failed = 0;
     for (const std::string &path : paths) {
-        const std::size_t slash = path.rfind('/') + 1;
-        const std::string to = path.substr(0, slash) + inCase(path.substr(slash), mode);
+        const vastrel::SplitPath parts = vastrel::SplitFilePath(path);
+        const std::string to = parts.directory + inCase(parts.name, mode);
         failed += ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0;
     }
     const double seconds = secondsSince(start);
