@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/line_width_meter.h"
@@ -20,13 +21,17 @@ using vastrel::CaseMode;
 
 namespace {
 
+// A log line as the window's log holds it.
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // The window's measurement of a log line, in the log's own font.
 vastrel::MeasureLineWidth logMeasure(const QFontMetrics &metrics)
 {
     return [&metrics](const std::string &line) {
-        return line.empty() ? 0
-                            : metrics.horizontalAdvance(QString::fromUtf8(
-                                  line.data(), static_cast<qsizetype>(line.size())));
+        return line.empty() ? 0 : metrics.horizontalAdvance(toQString(line));
     };
 }
 
@@ -55,8 +60,7 @@ Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
             vastrel::RenameMode::Directory, mode, photos.path(), {}, 0,
             vastrel::SystemFileServices(), {},
             [&](const std::string &line) {
-                extent = std::max(extent, meter.width(QString::fromUtf8(
-                                              line.data(), static_cast<qsizetype>(line.size()))));
+                extent = std::max(extent, meter.width(toQString(line)));
                 ++made;
                 if (keepLines)
                     lastLines.push_back(line);
@@ -78,7 +82,7 @@ Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
     std::vector<QString> texts;
     texts.reserve(lastLines.size());
     for (const std::string &line : lastLines)
-        texts.push_back(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        texts.push_back(toQString(line));
     Samples metered, measured;
     for (int i = 0; i < 3; ++i) {
         Clock::time_point start = Clock::now();
