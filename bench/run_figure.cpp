@@ -35,15 +35,44 @@ vastrel::MeasureLineWidth logMeasure(const QFontMetrics &metrics)
     };
 }
 
+// Where the time goes: the measurement alone over the lines of one run, by the meter and by the
+// font's own measurement; both must find the extent the run found.
+void printMeasuringOnly(const std::vector<std::string> &lines, const QFont &font, int extent)
+{
+    const QFontMetrics metrics(font);
+    const vastrel::MeasureLineWidth measure = logMeasure(metrics);
+    std::vector<QString> texts;
+    texts.reserve(lines.size());
+    for (const std::string &line : lines)
+        texts.push_back(toQString(line));
+    Samples metered, measured;
+    for (int i = 0; i < 3; ++i) {
+        Clock::time_point start = Clock::now();
+        LineWidthMeter meter(font);
+        int again = 0;
+        for (const QString &text : texts)
+            again = std::max(again, meter.width(text));
+        metered.add(secondsSince(start));
+        check(again == extent, "the meter's extent " + std::to_string(again) +
+                                   " differs from the run's " + std::to_string(extent));
+        start = Clock::now();
+        again = vastrel::FitLogExtent(lines, 0, measure);
+        measured.add(secondsSince(start));
+        check(again == extent, "horizontalAdvance's extent " + std::to_string(again) +
+                                   " differs from the run's " + std::to_string(extent));
+    }
+    std::printf("  measuring only: the meter %s, horizontalAdvance %s; extent %d px\n",
+                describe(metered, 1000, " ms").c_str(), describe(measured, 1000, " ms").c_str(),
+                extent);
+}
+
 } // namespace
 
 Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
 {
-    const QFontMetrics metrics(font);
     std::printf("run-100k: RenameRun in directory mode over %zu entries, POSIX file services, "
                 "the log font's measurement\n",
                 photos.count());
-    const vastrel::MeasureLineWidth measure = logMeasure(metrics);
     std::vector<std::string> lastLines;
     bool keepLines = false;
     int extent = 0;
@@ -52,8 +81,7 @@ Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
         const std::size_t lines = photos.count();
         std::size_t made = 0;
         const Clock::time_point start = Clock::now();
-        // As the window runs it: each line measured as it is made, the run keeping no
-        // copy.
+        // As the window runs it: each line measured as it is made, the run keeping no copy.
         LineWidthMeter meter(font);
         extent = 0;
         vastrel::RenameRun(
@@ -74,34 +102,12 @@ Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
     const Pairs pairs = alternate(options.repeat, [&] { return bareDirectoryPass(photos); }, run);
     printPairs("RenameRun", pairs);
 
-    // Where the time goes: the measurement alone, over the lines of one more run, by the
-    // meter and by the font's own measurement; both must find the extent the run found.
+    // One more run, keeping its lines, for the measurement alone.
     keepLines = true;
     bareDirectoryPass(photos);
     run();
-    std::vector<QString> texts;
-    texts.reserve(lastLines.size());
-    for (const std::string &line : lastLines)
-        texts.push_back(toQString(line));
-    Samples metered, measured;
-    for (int i = 0; i < 3; ++i) {
-        Clock::time_point start = Clock::now();
-        LineWidthMeter meter(font);
-        int again = 0;
-        for (const QString &text : texts)
-            again = std::max(again, meter.width(text));
-        metered.add(secondsSince(start));
-        check(again == extent, "the meter's extent " + std::to_string(again) +
-                                   " differs from the run's " + std::to_string(extent));
-        start = Clock::now();
-        again = vastrel::FitLogExtent(lastLines, 0, measure);
-        measured.add(secondsSince(start));
-        check(again == extent, "horizontalAdvance's extent " + std::to_string(again) +
-                                   " differs from the run's " + std::to_string(extent));
-    }
-    std::printf("  measuring only: the meter %s, horizontalAdvance %s; extent %d px\n",
-                describe(metered, 1000, " ms").c_str(), describe(measured, 1000, " ms").c_str(),
-                extent);
+    printMeasuringOnly(lastLines, font, extent);
     return {"run-100k", pairs.ratio.median(), 1.05};
 }
+
 } // namespace bench

@@ -18,6 +18,30 @@ namespace bench {
 
 using vastrel::CaseMode;
 
+namespace {
+
+// The pixels the scroll bar's thumb can move along its groove; at least 1.
+int thumbTravel(const QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    option.sliderPosition = bar->value();
+    option.sliderValue = bar->value();
+    QStyle *style = bar->style();
+    const QRect groove =
+        style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    const QRect thumb =
+        style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    return std::max(1, groove.height() - thumb.height());
+}
+
+} // namespace
+
 Figure goFigure(const Options &options, Window &window, EntryFolder &photos)
 {
     std::printf("go-100k: btnGoClick in the main window over %zu entries, until the log is "
@@ -52,24 +76,7 @@ Figure scrollFigure(const Options &options, Window &window)
     check(bar->maximum() > 0, "the log cannot scroll");
     // By default as a drag of the thumb from one end to the other: one step per pixel the
     // thumb can stand at, each a view the user can see.
-    int steps = options.scrollSteps;
-    if (steps == 0) {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.pageStep = bar->pageStep();
-        option.singleStep = bar->singleStep();
-        option.sliderPosition = bar->value();
-        option.sliderValue = bar->value();
-        QStyle *style = bar->style();
-        const QRect groove =
-            style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-        const QRect thumb =
-            style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-        steps = std::max(1, groove.height() - thumb.height());
-    }
+    const int steps = options.scrollSteps != 0 ? options.scrollSteps : thumbTravel(bar);
     std::printf("log-scroll-ms: the %d-line log scrolled top to bottom and back in %d steps "
                 "each way, each position repainted\n",
                 log.count(), steps);
@@ -133,4 +140,5 @@ Figure filesFigure(const Options &options, Window &window, EntryFolder &docs)
                 describe(examining, 1000, " ms").c_str());
     return {"files-10k", pairs.ratio.median(), 1.20};
 }
+
 } // namespace bench
