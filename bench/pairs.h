@@ -75,9 +75,10 @@ inline Pairs alternate(int repeat, const std::function<double()> &bare,
     return pairs;
 }
 
-inline void printPairs(const char *what, const Pairs &pairs)
+// The limit is the bare loop unless the figure names another.
+inline void printPairs(const char *what, const Pairs &pairs, const char *bareWhat = "bare loop")
 {
-    std::printf("  bare loop      %s\n", describe(pairs.bare, 1000, " ms").c_str());
+    std::printf("  %-14s %s\n", bareWhat, describe(pairs.bare, 1000, " ms").c_str());
     std::printf("  %-14s %s\n", what, describe(pairs.candidate, 1000, " ms").c_str());
     std::printf("  ratio of pairs %s\n", describeRatio(pairs.ratio).c_str());
     std::fflush(stdout);

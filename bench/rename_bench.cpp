@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,21 +23,13 @@
 
 #include "pairs.h"
 #include "renaming/rename_run.h"
+#include "report.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::check;
 using vastrel::CaseMode;
-
-struct BenchFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void check(bool condition, const std::string &message)
-{
-    if (!condition)
-        throw BenchFailure(message);
-}
 
 std::string utf8(const fs::path &path)
 {
@@ -179,16 +170,11 @@ struct Options {
 
 int run(const Options &options)
 {
-    std::vector<std::string> figures;
-    auto figure = [&](const char *name, double value, double target) {
-        char text[128];
-        std::snprintf(text, sizeof text, "figure %s %.3f %g", name, value, target);
-        figures.emplace_back(text);
-    };
+    std::vector<bench::Figure> figures;
 #ifdef _WIN32
     const std::size_t entries = options.smoke ? 40 : 4000;
     std::printf("wine-4k: the run against two MoveFileW steps per entry\n");
-    figure("wine-4k", ratioAt(fs::temp_directory_path(), entries, options.repeat), 1.3);
+    figures.push_back({"wine-4k", ratioAt(fs::temp_directory_path(), entries, options.repeat), 1.3});
 #else
     std::string volume = options.exfat;
     if (const char *mounted = std::getenv("VASTREL_EXFAT_DIR"); volume.empty() && mounted)
@@ -203,12 +189,11 @@ int run(const Options &options)
         std::printf("exfat-8k, exfat-growth: the run against a plain rename(2) loop\n");
         const double atSmall = ratioAt(volume, small, options.repeat);
         const double atLarge = ratioAt(volume, large, options.repeat);
-        figure("exfat-8k", atLarge, 1.5);
-        figure("exfat-growth", atSmall > 0 ? atLarge / atSmall : 0, 1.15);
+        figures.push_back({"exfat-8k", atLarge, 1.5});
+        figures.push_back({"exfat-growth", atSmall > 0 ? atLarge / atSmall : 0, 1.15});
     }
 #endif
-    for (const std::string &line : figures)
-        std::printf("%s\n", line.c_str());
+    bench::printFigures(figures);
     return 0;
 }
 

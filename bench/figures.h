@@ -1,0 +1,34 @@
+#pragma once
+// The window benchmark's figures, one group to a file. Each prints how it went and returns its
+// figure.
+
+#include <string>
+
+#include "folders.h"
+#include "options.h"
+#include "renaming/rename_run.h"
+#include "report.h"
+#include "window_driver.h"
+
+class QFont;
+
+namespace bench {
+
+// The rename run alone, as the window runs it.
+Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font);
+
+// The main window's Go button, in either mode.
+Figure goFigure(const Options &options, Window &window, EntryFolder &photos);
+Figure filesFigure(const Options &options, Window &window, EntryFolder &docs);
+
+// The log of one run, for the scroll figure alone, and the scroll over it.
+void fillLog(Window &window, EntryFolder &photos);
+Figure scrollFigure(const Options &options, Window &window);
+
+// Figures taken in child processes, and the children's own bodies.
+Figure rssFigure(const Options &options, EntryFolder &photos);
+Figure startupFigure(const Options &options);
+int childStartup(int argc, char **argv);
+int childRss(int argc, char **argv, const std::string &directory, vastrel::CaseMode mode);
+
+} // namespace bench

@@ -1,0 +1,108 @@
+#include "window_driver.h"
+
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QRadioButton>
+#include <QWindow>
+
+#include "app/application.h"
+#include "controls/t_directory_edit.h"
+#include "forms/t_frm_main.h"
+#include "pairs.h"
+#include "report.h"
+
+namespace bench {
+
+using vastrel::CaseMode;
+
+namespace {
+
+// Runs the event loop until it has nothing left to do: what the user sees once a run is over.
+void settle()
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    int quiet = 0;
+    for (int pass = 0; quiet < 3 && pass < 100000; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        if (dispatcher->processEvents(QEventLoop::AllEvents))
+            quiet = 0;
+        else
+            ++quiet;
+    }
+}
+
+} // namespace
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+Window::Window()
+{
+    application.createForm(frmMain);
+    check(frmMain != nullptr, "the main window could not be created");
+    // The update check is not part of any figure.
+    frmMain->updatesTimer->stop();
+    frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
+    frmMain->show();
+    for (int i = 0; i < 1000 && !(frmMain->windowHandle() && frmMain->windowHandle()->isExposed()); ++i)
+        settle();
+    settle();
+    go_ = frmMain->findChild<QAbstractButton *>(QStringLiteral("btnGo"));
+    check(go_ != nullptr, "the main window has no Go button");
+    logPaints_ = new PaintCounter(frmMain->listOutput->viewport());
+}
+
+Window::~Window() { application.destroyForms(); }
+
+TListBox &Window::log() const { return *frmMain->listOutput; }
+
+void Window::directoryMode(const std::string &directory)
+{
+    frmMain->checkDir->setChecked(true);
+    frmMain->textDir->setText(QString::fromStdString(directory));
+    settle();
+}
+
+void Window::filesMode(const std::vector<std::string> &paths)
+{
+    frmMain->checkFiles->setChecked(true);
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(paths.size()));
+    for (const std::string &path : paths)
+        list.append(QString::fromStdString(path));
+    frmMain->listFiles->clear();
+    frmMain->listFiles->addItems(list);
+    settle();
+}
+
+double Window::go(CaseMode mode, std::size_t expectedLines)
+{
+    frmMain->toggleCase->setChecked(mode == CaseMode::Upper);
+    settle();
+    const int paintsBefore = logPaints_->paints;
+    const Clock::time_point start = Clock::now();
+    go_->click();
+    settle();
+    const double seconds = secondsSince(start);
+    check(static_cast<std::size_t>(log().count()) == expectedLines,
+          "the log holds " + std::to_string(log().count()) + " lines, not " +
+              std::to_string(expectedLines));
+    check(log().scrollWidth() > 0, "the log's extent was not set");
+    check(logPaints_->paints > paintsBefore, "the log was not repainted after the run");
+    return seconds;
+}
+
+} // namespace bench
