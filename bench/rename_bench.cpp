@@ -142,10 +142,9 @@ double renameRun(EntryFolder &folder)
     const CaseMode mode = folder.next();
     std::size_t failedLines = 0;
     const bench::Clock::time_point start = bench::Clock::now();
-    vastrel::RenameRun(vastrel::RenameMode::Directory, mode, folder.text(), {}, 0,
-                       vastrel::SystemFileServices(), {},
-                       [&](const std::string &line) { failedLines += line.find(" (failed: ") != std::string::npos; },
-                       vastrel::NativePathStyle, vastrel::KeptLines::None);
+    vastrel::RenameRun({vastrel::RenameMode::Directory, mode, folder.text(), {}},
+                       vastrel::SystemFileServices(),
+                       [&](const std::string &line) { failedLines += line.find(" (failed: ") != std::string::npos; });
     const double seconds = bench::secondsSince(start);
     check(failedLines == 0, "the run logged " + std::to_string(failedLines) + " failures");
     folder.passed(mode);

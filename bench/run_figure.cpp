@@ -4,13 +4,13 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <QStringList>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "app/qt_text.h"
 #include "controls/line_width_meter.h"
 #include "figures.h"
 #include "pairs.h"
@@ -21,18 +21,11 @@ using vastrel::CaseMode;
 
 namespace {
 
-// A log line as the window's log holds it.
-QString toQString(std::string_view text)
+// The extent the window fits from its lines, with the meter it measures them by.
+int meteredExtent(const QStringList &lines, const QFont &font)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The window's measurement of a log line, in the log's own font.
-vastrel::MeasureLineWidth logMeasure(const QFontMetrics &metrics)
-{
-    return [&metrics](const std::string &line) {
-        return line.empty() ? 0 : metrics.horizontalAdvance(toQString(line));
-    };
+    LineWidthMeter meter(font);
+    return vastrel::FitLogExtent(lines, 0, [&meter](const QString &line) { return meter.width(line); });
 }
 
 // Where the time goes: the measurement alone over the lines of one run, by the meter and by the
@@ -40,18 +33,17 @@ vastrel::MeasureLineWidth logMeasure(const QFontMetrics &metrics)
 void printMeasuringOnly(const std::vector<std::string> &lines, const QFont &font, int extent)
 {
     const QFontMetrics metrics(font);
-    const vastrel::MeasureLineWidth measure = logMeasure(metrics);
-    std::vector<QString> texts;
-    texts.reserve(lines.size());
+    const auto measure = [&metrics](const std::string &line) {
+        return line.empty() ? 0 : metrics.horizontalAdvance(toQString(line));
+    };
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string &line : lines)
-        texts.push_back(toQString(line));
+        texts.append(toQString(line));
     Samples metered, measured;
     for (int i = 0; i < 3; ++i) {
         Clock::time_point start = Clock::now();
-        LineWidthMeter meter(font);
-        int again = 0;
-        for (const QString &text : texts)
-            again = std::max(again, meter.width(text));
+        int again = meteredExtent(texts, font);
         metered.add(secondsSince(start));
         check(again == extent, "the meter's extent " + std::to_string(again) +
                                    " differs from the run's " + std::to_string(extent));
@@ -79,22 +71,18 @@ Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
     auto run = [&] {
         const CaseMode mode = photos.nextMode();
         const std::size_t lines = photos.count();
-        std::size_t made = 0;
         const Clock::time_point start = Clock::now();
-        // As the window runs it: each line measured as it is made, the run keeping no copy.
-        LineWidthMeter meter(font);
-        extent = 0;
-        vastrel::RenameRun(
-            vastrel::RenameMode::Directory, mode, photos.path(), {}, 0,
-            vastrel::SystemFileServices(), {},
-            [&](const std::string &line) {
-                extent = std::max(extent, meter.width(toQString(line)));
-                ++made;
-                if (keepLines)
-                    lastLines.push_back(line);
-            },
-            vastrel::NativePathStyle, vastrel::KeptLines::None);
+        // As the window runs it: the lines kept as the log's texts, then measured for the extent.
+        QStringList texts;
+        vastrel::RenameRun({vastrel::RenameMode::Directory, mode, photos.path(), {}},
+                           vastrel::SystemFileServices(), [&](const std::string &line) {
+                               texts.append(toQString(line));
+                               if (keepLines)
+                                   lastLines.push_back(line);
+                           });
+        extent = meteredExtent(texts, font);
         const double seconds = secondsSince(start);
+        const auto made = static_cast<std::size_t>(texts.size());
         check(made == lines, "RenameRun made " + std::to_string(made) + " lines");
         photos.passed(mode, "RenameRun");
         return seconds;
