@@ -13,6 +13,8 @@ inline constexpr std::string_view MainCaption = "Vastrel 2.0";
 inline constexpr std::int32_t BuildNumber = 20120905;
 // Compiled in from the VASTREL_MAKER_URL cache variable; no trailing "/".
 inline constexpr std::string_view MakerUrl = VASTREL_MAKER_URL;
+// Compiled in from VASTREL_APP_ID: the desktop entry's name without ".desktop".
+inline constexpr std::string_view AppId = VASTREL_APP_ID;
 inline constexpr std::string_view VersionFilePath = "/vastrelgui.txt";
 
 } // namespace vastrel
