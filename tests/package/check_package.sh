@@ -58,7 +58,8 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/vastrel
 [ -x "$program" ] || fail "usr/bin/vastrel is not executable"
-grep -q "MIT License" "$root/usr/share/doc/$PACKAGE/copyright" || fail "the copyright file is not the licence"
+grep -q "MIT License" "$root/usr/share/doc/$PACKAGE/copyright" ||
+  fail "the copyright file is not the licence"
 
 # Each PNG is a PNG of its size: the signature, then the header's width and height.
 for size in $sizes; do
@@ -100,13 +101,15 @@ for ((tries = 0; tries < 200; tries++)); do
   window=$(xdotool search --all --onlyvisible --pid "$pid" --name "^${CAPTION//./\\.}\$" \
              2>/dev/null | head -n 1) || true
   [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended without a window: $(cat "$scratch/program.log")"
+  kill -0 "$pid" 2>/dev/null ||
+    fail "the program ended without a window: $(cat "$scratch/program.log")"
   sleep 0.1
 done
 [ -n "$window" ] || fail "no visible window '$CAPTION' after 20 s: $(cat "$scratch/program.log")"
 # On X11 a desktop matches the window to its entry by the window's class.
 wm_class=$(xprop -id "$window" WM_CLASS)
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
-[[ $wm_class == *"\"$startup_class\""* ]] || fail "the window's $wm_class does not name '$startup_class'"
+[[ $wm_class == *"\"$startup_class\""* ]] ||
+  fail "the window's $wm_class does not name '$startup_class'"
 echo "the program from the package shows its window '$CAPTION' ($wm_class)"
 echo "checked: $deb"
