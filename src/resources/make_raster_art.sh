@@ -2,6 +2,7 @@
 # Rebuilds the raster art from its SVG sources: the glyph PNGs (16 px, and 32 px for @2x screens),
 # the window icon PNGs (64, 48, 32 and 16) and vastrel.ico, six 32-bit images: 256
 # (PNG-compressed), 128, 64, 48, 32 and 16. The program loads PNGs, which Qt reads itself.
+# The icon's hicolor PNGs for Linux desktops are not kept here: the build renders them.
 # Needs a configured build folder (for the small Qt renderer) and ImageMagick.
 #   src/resources/make_raster_art.sh [BUILD_DIR]      (default: build)
 set -euo pipefail

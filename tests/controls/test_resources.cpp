@@ -3,6 +3,7 @@
 // the desktop entry.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -16,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include "app/png_icon.h"
+#include "product.h"
 
 class ResourcesTest : public QObject {
     Q_OBJECT
@@ -297,11 +299,17 @@ void ResourcesTest::resourceScriptCompiles()
 
 void ResourcesTest::desktopEntryNamesProgram()
 {
-    QFile file(sourceDir + "/vastrel.desktop");
+    // As the build configures it: named by the application id, and naming the icon by it too.
+    const QString appId =
+        QString::fromUtf8(vastrel::AppId.data(), qsizetype(vastrel::AppId.size()));
+    const QString path = QStringLiteral(VASTREL_DESKTOP_ENTRY);
+    QCOMPARE(QFileInfo(path).fileName(), appId + ".desktop");
+    QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
     QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
-    for (const char *line : {"Type=Application", "Name=Vastrel", "Exec=vastrel", "Icon=vastrel"})
+    for (const QString &line : {QStringLiteral("Type=Application"), QStringLiteral("Name=Vastrel"),
+                                QStringLiteral("Exec=vastrel"), "Icon=" + appId})
         QVERIFY2(lines.contains(line), qPrintable(line));
 }
 

@@ -1,0 +1,42 @@
+# The program's package, made by cpack in a build folder. On Linux that is the Debian package
+# vastrel_<version>_<arch>.deb (./dev package) with what `cmake --install` puts under /usr.
+set(CPACK_PACKAGE_NAME vastrel)
+set(CPACK_PACKAGE_VENDOR "The Vastrel Authors")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${VASTREL_MAKER_URL})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "change the letter case of file names")
+# Lines as Debian's extended description wants them, under 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Vastrel renames every entry of a directory, or a list of files, to UPPER or"
+  "lower case and logs each rename. A rename never replaces another file, and"
+  "case-only renames work on volumes that ignore case (FAT, exFAT, NTFS).")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+if(NOT WIN32)
+  include(GNUInstallDirs)
+  # Debian keeps a package's licence as /usr/share/doc/<package>/copyright.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME} RENAME copyright)
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  # <name>_<version>_<arch>.deb, the version being the project's.
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  string(REGEX REPLACE "^http://([^/:]+).*" "\\1" maker_host "${VASTREL_MAKER_URL}")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Vastrel Authors <packages@${maker_host}>")
+  # Depends from the libraries the program links (dpkg-shlibdeps): libqt6widgets6 and the rest.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)
+
+# What the package must hold, for tests/package/check_package.sh: the test lane and ./dev package
+# check their packages against this build's own facts.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package.env @ONLY CONTENT [[
+PACKAGE='@CPACK_PACKAGE_NAME@'
+VERSION='@PROJECT_VERSION@'
+APP_ID='@VASTREL_APP_ID@'
+HOMEPAGE='@VASTREL_MAKER_URL@'
+CAPTION='@PROJECT_NAME@ @PROJECT_VERSION@'
+]])
