@@ -143,7 +143,7 @@ double renameRun(EntryFolder &folder)
     std::size_t failedLines = 0;
     const bench::Clock::time_point start = bench::Clock::now();
     vastrel::RenameRun({vastrel::RenameMode::Directory, mode, folder.text(), {}},
-                       vastrel::SystemFileServices(),
+                       vastrel::systemFileServices(),
                        [&](const std::string &line) { failedLines += line.find(" (failed: ") != std::string::npos; });
     const double seconds = bench::secondsSince(start);
     check(failedLines == 0, "the run logged " + std::to_string(failedLines) + " failures");

@@ -75,7 +75,7 @@ Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
         // As the window runs it: the lines kept as the log's texts, then measured for the extent.
         QStringList texts;
         vastrel::RenameRun({vastrel::RenameMode::Directory, mode, photos.path(), {}},
-                           vastrel::SystemFileServices(), [&](const std::string &line) {
+                           vastrel::systemFileServices(), [&](const std::string &line) {
                                texts.append(toQString(line));
                                if (keepLines)
                                    lastLines.push_back(line);

@@ -128,7 +128,7 @@ Figure filesFigure(const Options &options, Window &window, EntryFolder &docs)
     Samples examining;
     for (int i = 0; i < 3; ++i) {
         const std::vector<std::string> paths = docs.currentPaths();
-        vastrel::FileServices &files = vastrel::SystemFileServices();
+        vastrel::FileServices &files = vastrel::systemFileServices();
         std::size_t existing = 0;
         const Clock::time_point start = Clock::now();
         for (const std::string &path : paths)

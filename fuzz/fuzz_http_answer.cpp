@@ -76,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     PieceSource source(bytes, piece, endsInFailure);
     vastrel::HttpAnswer answer;
-    bool complete = vastrel::ReadHttpAnswer(source, answer, limits);
+    bool complete = vastrel::readHttpAnswer(source, answer, limits);
     if (complete) {
         check(answer.body.size() <= limits.maxBody);
         check(answer.resultCode >= 0 && answer.resultCode <= 999);
-        checkUniform(answer.body, vastrel::UniformLineEnds(answer.body));
+        checkUniform(answer.body, vastrel::uniformLineEnds(answer.body));
     }
     return 0;
 }

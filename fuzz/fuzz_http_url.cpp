@@ -11,10 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     std::string_view url(reinterpret_cast<const char *>(data), size);
-    auto parsed = vastrel::ParseHttpUrl(url);
+    auto parsed = vastrel::parseHttpUrl(url);
     if (!parsed)
         return 0;
-    std::string request = vastrel::BuildGetRequest(*parsed, "agent", 300);
+    std::string request = vastrel::buildGetRequest(*parsed, "agent", 300);
     std::size_t lines = 0;
     for (std::size_t i = 0; i < request.size(); ++i) {
         if (request[i] == '\r' || request[i] == '\n') {

@@ -51,14 +51,14 @@ std::optional<std::int32_t> reference(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     std::string_view text(reinterpret_cast<const char *>(data), size);
-    std::string_view trimmed = vastrel::TrimControls(text);
+    std::string_view trimmed = vastrel::trimControls(text);
     if (!trimmed.empty() && (static_cast<unsigned char>(trimmed.front()) <= 32
                              || static_cast<unsigned char>(trimmed.back()) <= 32))
         std::abort();
     if (vastrel::ReadInteger(trimmed) != reference(trimmed))
         std::abort();
     auto number = vastrel::ReadInteger(trimmed);
-    if (vastrel::IsNewerBuild(text, 20120905) != (number && *number > 20120905))
+    if (vastrel::isNewerBuild(text, 20120905) != (number && *number > 20120905))
         std::abort();
     return 0;
 }

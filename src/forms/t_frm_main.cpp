@@ -56,7 +56,7 @@ bool newerBuildPublished(const std::string &url, const vastrel::DownloadLimits &
                          std::stop_token stop) noexcept
 {
     try {
-        return vastrel::IsNewerBuild(vastrel::DownloadText(url, limits, std::move(stop)),
+        return vastrel::isNewerBuild(vastrel::DownloadText(url, limits, std::move(stop)),
                                      vastrel::BuildNumber);
     } catch (...) {
         return false;
@@ -279,7 +279,7 @@ void TfrmMain::btnGoClick()
         QStringList lines;
         {
             LogUpdate batch(listOutput);
-            vastrel::RenameRun(request, vastrel::SystemFileServices(),
+            vastrel::RenameRun(request, vastrel::systemFileServices(),
                                [this, &lines](const std::string &line) {
                                    lines.append(toQString(line));
                                    listOutput->addItem(lines.back());

@@ -124,7 +124,7 @@ struct CaseMover::Directory {
         if (readBacksSpent())
             return std::nullopt;
         ++readBacks;
-        std::optional<std::vector<std::string>> names = access->ListNames();
+        std::optional<std::vector<std::string>> names = access->listNames();
         if (!names)
             readBacks = MaxReadBacks; // unreadable now, unreadable later
         return names;
@@ -174,7 +174,7 @@ struct CaseMover::Directory {
             // The name exists; when its other-case spelling reaches nothing, the directory
             // respects case and what exists under a name is stored so.
             const std::string flipped = flippedCase(name);
-            if (flipped != name && !access->Reaches(flipped))
+            if (flipped != name && !access->reaches(flipped))
                 ignoresCase = Known::No;
         }
         if (ignoresCase == Known::No)
@@ -210,7 +210,7 @@ CaseMover::Directory &CaseMover::open(const std::string &directory)
     const auto [it, added] = directories_.try_emplace(directory);
     if (added) {
         it->second = std::make_unique<Directory>();
-        it->second->access = files_.OpenDirectory(directory, it->second->openFailure);
+        it->second->access = files_.openDirectory(directory, it->second->openFailure);
         if (!it->second->access && it->second->openFailure.empty())
             it->second->openFailure = "the directory cannot be opened";
     }
@@ -226,10 +226,10 @@ MoveOutcome CaseMover::MovePath(const std::string &oldPath, const std::string &n
     const SplitPath to = SplitFilePath(newPath, style);
     if (from.directory != to.directory)
         return failed("not a rename within one directory");
-    return Move(from.directory, from.name, to.name, NameSource::Typed);
+    return move(from.directory, from.name, to.name, NameSource::Typed);
 }
 
-MoveOutcome CaseMover::Move(const std::string &directory, const std::string &name,
+MoveOutcome CaseMover::move(const std::string &directory, const std::string &name,
                             const std::string &wanted, NameSource source)
 {
     Directory &dir = open(directory);
@@ -237,7 +237,7 @@ MoveOutcome CaseMover::Move(const std::string &directory, const std::string &nam
         return failed(dir.openFailure);
     if (!equalsIgnoringAsciiCase(name, wanted)) {
         // Not a change of case: the no-replace rename alone is safe.
-        const StepOutcome step = dir.access->RenameNoReplace(name, wanted);
+        const StepOutcome step = dir.access->renameNoReplace(name, wanted);
         if (step.result == StepResult::Done) {
             dir.note(name, wanted);
             return {};
@@ -255,7 +255,7 @@ MoveOutcome CaseMover::respell(Directory &dir, const std::string &stored,
                                const std::string &wanted)
 {
     if (dir.noReplace == NoReplaceCase::Unknown || dir.noReplace == NoReplaceCase::Respells) {
-        const StepOutcome step = dir.access->RenameNoReplace(stored, wanted);
+        const StepOutcome step = dir.access->renameNoReplace(stored, wanted);
         switch (step.result) {
         case StepResult::Done:
             if (dir.noReplace == NoReplaceCase::Unknown) {
@@ -287,11 +287,11 @@ MoveOutcome CaseMover::respell(Directory &dir, const std::string &stored,
         }
     }
     if (dir.noReplace == NoReplaceCase::Unsupported && dir.ignoresCase == Known::Unknown
-        && dir.access->Reaches(wanted))
+        && dir.access->reaches(wanted))
         dir.learnIgnoresCase(wanted);
 
     if (dir.ignoresCase == Known::Yes && dir.inPlaceRespells != Known::No) {
-        const StepOutcome step = dir.access->RenameInPlace(stored, wanted);
+        const StepOutcome step = dir.access->renameInPlace(stored, wanted);
         if (step.result == StepResult::Unsupported) {
             dir.inPlaceRespells = Known::No;
         } else if (step.result != StepResult::Done) {
@@ -325,7 +325,7 @@ MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &store
     StepOutcome step;
     for (int tries = 0; tries < 100; ++tries) {
         temporary = temporaryName(stored);
-        step = dir.access->RenameNoReplace(stored, temporary);
+        step = dir.access->renameNoReplace(stored, temporary);
         if (step.result != StepResult::Taken)
             break;
     }
@@ -336,20 +336,20 @@ MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &store
     if (step.result != StepResult::Done)
         return failed(step.reason);
 
-    step = dir.access->RenameNoReplace(temporary, wanted);
+    step = dir.access->renameNoReplace(temporary, wanted);
     if (step.result == StepResult::Taken && !dir.waitedForStaleName && dir.nameFree(wanted)) {
         // No listed entry holds the name: the refusal is the system's memory of our own entry.
         dir.waitedForStaleName = true;
         for (int waits = 0; waits < StaleNameWaits && step.result == StepResult::Taken; ++waits) {
-            files_.Pause(StaleNamePauseMs);
-            step = dir.access->RenameNoReplace(temporary, wanted);
+            files_.pause(StaleNamePauseMs);
+            step = dir.access->renameNoReplace(temporary, wanted);
         }
     }
     if (step.result == StepResult::Done) {
         dir.note(stored, wanted);
         return {};
     }
-    if (dir.access->RenameNoReplace(temporary, stored).result == StepResult::Done)
+    if (dir.access->renameNoReplace(temporary, stored).result == StepResult::Done)
         return failed(step.reason);
     dir.note(stored, temporary);
     return failed(step.reason + "; left as " + temporary);
@@ -359,7 +359,7 @@ std::string CaseMover::temporaryName(const std::string &stored)
 {
     static std::atomic<unsigned> counter{0};
     const std::string suffix =
-        ".vastrel-" + files_.ProcessTag() + "-" + std::to_string(++counter);
+        ".vastrel-" + files_.processTag() + "-" + std::to_string(++counter);
     std::size_t keep = stored.size();
     if (keep + suffix.size() > MaxNameBytes) {
         keep = MaxNameBytes > suffix.size() ? MaxNameBytes - suffix.size() : 0;

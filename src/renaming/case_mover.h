@@ -37,7 +37,7 @@ public:
 
     // Gives the entry `name` of `directory` the name `wanted`; a failure says why, and where the
     // entry was left when that is not under either name.
-    MoveOutcome Move(const std::string &directory, const std::string &name,
+    MoveOutcome move(const std::string &directory, const std::string &name,
                      const std::string &wanted, NameSource source);
     // The same for two full paths in one directory.
     MoveOutcome MovePath(const std::string &oldPath, const std::string &newPath,

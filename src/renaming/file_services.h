@@ -66,15 +66,15 @@ class DirectoryAccess {
 public:
     virtual ~DirectoryAccess() = default;
     // The names the directory lists now, in their stored spelling; empty when it cannot be read.
-    virtual std::optional<std::vector<std::string>> ListNames() = 0;
+    virtual std::optional<std::vector<std::string>> listNames() = 0;
     // Whether the name reaches an entry; on a volume that ignores case any spelling of it does.
-    virtual bool Reaches(const std::string &name) = 0;
+    virtual bool reaches(const std::string &name) = 0;
     // An atomic rename that never replaces another entry.
-    virtual StepOutcome RenameNoReplace(const std::string &from, const std::string &to) = 0;
+    virtual StepOutcome renameNoReplace(const std::string &from, const std::string &to) = 0;
     // The system's plain rename, which replaces whatever the target names. Only ever asked for
     // another spelling of the entry's own name in a directory shown to ignore case, where the
     // only entry that name can reach is the entry itself.
-    virtual StepOutcome RenameInPlace(const std::string &from, const std::string &to) = 0;
+    virtual StepOutcome renameInPlace(const std::string &from, const std::string &to) = 0;
 };
 
 class FileServices {
@@ -88,14 +88,14 @@ public:
                                   const std::function<void(const DirectoryEntry &)> &onEntry) = 0;
     // directory is a directory part as the run joins names to it ("" for the current
     // directory). Null, with the system's reason, when it cannot be opened.
-    virtual std::unique_ptr<DirectoryAccess> OpenDirectory(const std::string &directory,
+    virtual std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
                                                            std::string &reason) = 0;
     // Unique to this process among running programs; part of every temporary name.
-    virtual std::string ProcessTag() = 0;
-    virtual void Pause(int milliseconds) = 0;
+    virtual std::string processTag() = 0;
+    virtual void pause(int milliseconds) = 0;
 };
 
 // The real services of the platform this program is built for.
-FileServices &SystemFileServices();
+FileServices &systemFileServices();
 
 } // namespace vastrel

@@ -95,7 +95,7 @@ public:
     PosixDirectory(const PosixDirectory &) = delete;
     PosixDirectory &operator=(const PosixDirectory &) = delete;
 
-    std::optional<std::vector<std::string>> ListNames() override
+    std::optional<std::vector<std::string>> listNames() override
     {
         const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (listing < 0)
@@ -112,13 +112,13 @@ public:
         return names;
     }
 
-    bool Reaches(const std::string &name) override
+    bool reaches(const std::string &name) override
     {
         struct stat st {};
         return usable(name) && ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     }
 
-    StepOutcome RenameNoReplace(const std::string &from, const std::string &to) override
+    StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
     {
         if (!usable(from) || !usable(to))
             return {StepResult::Failed, reasonText(EINVAL)};
@@ -131,7 +131,7 @@ public:
 #endif
     }
 
-    StepOutcome RenameInPlace(const std::string &from, const std::string &to) override
+    StepOutcome renameInPlace(const std::string &from, const std::string &to) override
     {
         if (!usable(from) || !usable(to))
             return {StepResult::Failed, reasonText(EINVAL)};
@@ -190,7 +190,7 @@ public:
         return true;
     }
 
-    std::unique_ptr<DirectoryAccess> OpenDirectory(const std::string &directory,
+    std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
                                                    std::string &reason) override
     {
         const std::string path = directory.empty() ? "." : directory;
@@ -212,14 +212,14 @@ public:
         return std::make_unique<PosixDirectory>(fd);
     }
 
-    std::string ProcessTag() override { return std::to_string(::getpid()); }
+    std::string processTag() override { return std::to_string(::getpid()); }
 
-    void Pause(int milliseconds) override { ::usleep(static_cast<useconds_t>(milliseconds) * 1000); }
+    void pause(int milliseconds) override { ::usleep(static_cast<useconds_t>(milliseconds) * 1000); }
 };
 
 } // namespace
 
-FileServices &SystemFileServices()
+FileServices &systemFileServices()
 {
     static PosixFileServices services;
     return services;

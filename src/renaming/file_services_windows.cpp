@@ -84,7 +84,7 @@ class WindowsDirectory final : public DirectoryAccess {
 public:
     explicit WindowsDirectory(std::wstring prefix) : prefix_(std::move(prefix)) {}
 
-    std::optional<std::vector<std::string>> ListNames() override
+    std::optional<std::vector<std::string>> listNames() override
     {
         // A listing reports the stored spelling on Windows and under Wine alike, where a lookup
         // of one path may echo the spelling that was asked for.
@@ -103,14 +103,14 @@ public:
         return names;
     }
 
-    bool Reaches(const std::string &name) override
+    bool reaches(const std::string &name) override
     {
         std::wstring wide;
         return toWide(name, wide) && !wide.empty()
                && ::GetFileAttributesW((prefix_ + wide).c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
-    StepOutcome RenameNoReplace(const std::string &from, const std::string &to) override
+    StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
     {
         std::wstring fromWide, targetWide;
         if (!toWide(from, fromWide) || !toWide(to, targetWide))
@@ -122,7 +122,7 @@ public:
     }
 
     // Every replacing rename of Windows would replace by path; MoveFileW's refusals are enough.
-    StepOutcome RenameInPlace(const std::string &, const std::string &) override
+    StepOutcome renameInPlace(const std::string &, const std::string &) override
     {
         return {StepResult::Unsupported, {}};
     }
@@ -170,7 +170,7 @@ public:
         return true;
     }
 
-    std::unique_ptr<DirectoryAccess> OpenDirectory(const std::string &directory,
+    std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
                                                    std::string &reason) override
     {
         std::wstring prefix;
@@ -181,9 +181,9 @@ public:
         return std::make_unique<WindowsDirectory>(std::move(prefix));
     }
 
-    std::string ProcessTag() override { return std::to_string(::GetCurrentProcessId()); }
+    std::string processTag() override { return std::to_string(::GetCurrentProcessId()); }
 
-    void Pause(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
+    void pause(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
 private:
     static DWORD attributesOf(const std::string &path)
@@ -197,7 +197,7 @@ private:
 
 } // namespace
 
-FileServices &SystemFileServices()
+FileServices &systemFileServices()
 {
     static WindowsFileServices services;
     return services;

@@ -47,7 +47,7 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
             if ((entry.attributes & ~attr::Directory) == 0)
                 return;
             const std::string newName = ApplyCase(entry.name, request.caseMode);
-            const MoveOutcome outcome = mover.Move(prefix, entry.name, newName, NameSource::Listed);
+            const MoveOutcome outcome = mover.move(prefix, entry.name, newName, NameSource::Listed);
             logAttempt(prefix + entry.name, prefix + newName, outcome);
         });
     } else {
@@ -57,7 +57,7 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
             const SplitPath parts = SplitFilePath(listed, request.style);
             const std::string newName = ApplyCase(parts.name, request.caseMode);
             const MoveOutcome outcome =
-                mover.Move(parts.directory, parts.name, newName, NameSource::Typed);
+                mover.move(parts.directory, parts.name, newName, NameSource::Typed);
             logAttempt(listed, parts.directory + newName, outcome);
         }
     }

@@ -38,8 +38,8 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
 
 // The log's extent only grows: the larger of the current extent and the width of each line, as
 // measure gives it, first to last.
-template <class Lines, class Measure>
-int FitLogExtent(const Lines &lines, int currentExtent, Measure &&measure)
+template <class Lines, class MeasureLineWidth>
+int FitLogExtent(const Lines &lines, int currentExtent, MeasureLineWidth &&measure)
 {
     int extent = currentExtent;
     for (const auto &line : lines) {

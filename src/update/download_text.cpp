@@ -5,13 +5,13 @@
 
 namespace vastrel {
 
-std::string UserAgentText()
+std::string userAgentText()
 {
     return "Mozilla/5.0 (compatible; Windows; " + std::string(MainCaption) + " ("
            + std::to_string(BuildNumber) + "))";
 }
 
-std::string UniformLineEnds(std::string_view body)
+std::string uniformLineEnds(std::string_view body)
 {
     std::string text;
     text.reserve(body.size() + body.size() / 8 + 2);
@@ -40,12 +40,12 @@ std::string DownloadText(const std::string &url, const DownloadLimits &limits, s
 {
     std::string result;
     THTTPSend http;
-    http.UserAgent = UserAgentText();
+    http.UserAgent = userAgentText();
     http.timeoutMs = limits.waitMs;
     http.totalTimeoutMs = limits.totalMs;
     http.stopToken = std::move(stop);
     if (http.get(url))
-        result = UniformLineEnds(http.Document);
+        result = uniformLineEnds(http.Document);
     return result;
 }
 

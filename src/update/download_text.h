@@ -18,8 +18,8 @@ std::string DownloadText(const std::string &url, const DownloadLimits &limits = 
                          std::stop_token stop = {});
 
 // "Mozilla/5.0 (compatible; Windows; <MainCaption> (<BuildNumber>))"
-std::string UserAgentText();
+std::string userAgentText();
 // Lines end at CR LF, LF or CR (LF CR is two ends); every line, the last included, gets CR LF.
-std::string UniformLineEnds(std::string_view body);
+std::string uniformLineEnds(std::string_view body);
 
 } // namespace vastrel

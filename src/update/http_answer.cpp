@@ -199,7 +199,7 @@ bool readChunked(AnswerStream &stream, std::string &body, const AnswerLimits &li
 
 } // namespace
 
-bool ReadHttpAnswer(ByteSource &source, HttpAnswer &answer, const AnswerLimits &limits)
+bool readHttpAnswer(ByteSource &source, HttpAnswer &answer, const AnswerLimits &limits)
 {
     answer = HttpAnswer{};
     AnswerStream stream(source, limits);

@@ -32,6 +32,6 @@ struct HttpAnswer {
 
 // False when the answer is incomplete, broken, timed out or over a limit. The status code
 // decides nothing beyond 100 (skipped) and 204/304 (no body).
-bool ReadHttpAnswer(ByteSource &source, HttpAnswer &answer, const AnswerLimits &limits = {});
+bool readHttpAnswer(ByteSource &source, HttpAnswer &answer, const AnswerLimits &limits = {});
 
 } // namespace vastrel

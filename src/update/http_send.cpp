@@ -19,7 +19,7 @@ public:
 
     Result receive(char *buffer, std::size_t capacity) override
     {
-        int left = MillisecondsLeft(deadline_);
+        int left = millisecondsLeft(deadline_);
         if (left == 0)
             return {Status::Failed, 0};
         std::size_t got = 0;
@@ -49,7 +49,7 @@ bool THTTPSend::get(const std::string &url)
     resultCode = 0;
     auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, totalTimeoutMs));
 
-    auto parsed = ParseHttpUrl(url);
+    auto parsed = parseHttpUrl(url);
     // A line end in the agent text would smuggle a header of its own into the request.
     if (!parsed || UserAgent.find_first_of("\r\n") != std::string::npos)
         return false;
@@ -57,12 +57,12 @@ bool THTTPSend::get(const std::string &url)
     TcpSocket socket(stopToken);
     if (!socket.connect(parsed->host, parsed->port, deadline))
         return false;
-    if (!socket.sendAll(BuildGetRequest(*parsed, UserAgent, KeepAliveTimeout), deadline))
+    if (!socket.sendAll(buildGetRequest(*parsed, UserAgent, KeepAliveTimeout), deadline))
         return false;
 
     SocketSource source(socket, std::max(0, timeoutMs), deadline);
     HttpAnswer answer;
-    bool complete = ReadHttpAnswer(source, answer, limits);
+    bool complete = readHttpAnswer(source, answer, limits);
     socket.close();
     if (!complete)
         return false;

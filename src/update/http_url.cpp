@@ -21,7 +21,7 @@ std::optional<std::uint16_t> readPort(std::string_view text)
 
 } // namespace
 
-std::optional<HttpUrl> ParseHttpUrl(std::string_view url)
+std::optional<HttpUrl> parseHttpUrl(std::string_view url)
 {
     // A blank or control character would end the request line or start a header of its own.
     if (std::any_of(url.begin(), url.end(), [](char c) {
@@ -89,7 +89,7 @@ std::optional<HttpUrl> ParseHttpUrl(std::string_view url)
     return parsed;
 }
 
-std::string BuildGetRequest(const HttpUrl &url, std::string_view userAgent, int keepAliveTimeout)
+std::string buildGetRequest(const HttpUrl &url, std::string_view userAgent, int keepAliveTimeout)
 {
     std::string request;
     request.reserve(128 + url.target.size() + url.hostHeader.size() + userAgent.size());

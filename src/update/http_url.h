@@ -17,9 +17,9 @@ struct HttpUrl {
 
 // http://host[:port][/path[?query]]; nullopt for anything the client cannot or must not send
 // (another scheme, no host, a bad port, user info, blanks or control characters).
-std::optional<HttpUrl> ParseHttpUrl(std::string_view url);
+std::optional<HttpUrl> parseHttpUrl(std::string_view url);
 
 // The whole request, each line ending in CR LF, the empty line included.
-std::string BuildGetRequest(const HttpUrl &url, std::string_view userAgent, int keepAliveTimeout);
+std::string buildGetRequest(const HttpUrl &url, std::string_view userAgent, int keepAliveTimeout);
 
 } // namespace vastrel

@@ -38,6 +38,6 @@ private:
 };
 
 // Milliseconds left until the deadline, never negative, rounded up so a last fraction still waits.
-int MillisecondsLeft(Clock::time_point deadline);
+int millisecondsLeft(Clock::time_point deadline);
 
 } // namespace vastrel

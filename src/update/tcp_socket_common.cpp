@@ -7,7 +7,7 @@
 
 namespace vastrel {
 
-int MillisecondsLeft(Clock::time_point deadline)
+int millisecondsLeft(Clock::time_point deadline)
 {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max()));
@@ -19,11 +19,11 @@ int waitInSlices(int waitMs, const std::stop_token &stop, const std::function<in
     for (;;) {
         if (stop.stop_requested())
             return -1;
-        const int left = MillisecondsLeft(deadline);
+        const int left = millisecondsLeft(deadline);
         const int ready = waitOnce(std::min(left, StopCheckMs));
         if (ready != 0)
             return ready;
-        if (MillisecondsLeft(deadline) == 0)
+        if (millisecondsLeft(deadline) == 0)
             return stop.stop_requested() ? -1 : 0;
     }
 }

@@ -89,7 +89,7 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
         if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0)
             return true;
         if (errno == EINPROGRESS || errno == EINTR) {
-            int ready = waitFor(fd, POLLOUT, MillisecondsLeft(deadline), stop_);
+            int ready = waitFor(fd, POLLOUT, millisecondsLeft(deadline), stop_);
             int error = 0;
             socklen_t length = sizeof error;
             if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
@@ -100,7 +100,7 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
             }
         }
         close();
-        if (MillisecondsLeft(deadline) == 0 || stop_.stop_requested())
+        if (millisecondsLeft(deadline) == 0 || stop_.stop_requested())
             return false;
     }
     return false;
@@ -124,7 +124,7 @@ bool TcpSocket::sendAll(std::string_view data, Clock::time_point deadline)
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (waitFor(fd, POLLOUT, MillisecondsLeft(deadline), stop_) != 1)
+            if (waitFor(fd, POLLOUT, millisecondsLeft(deadline), stop_) != 1)
                 return false;
             continue;
         }
@@ -141,7 +141,7 @@ TcpSocket::Received TcpSocket::receive(char *buffer, std::size_t capacity, std::
     int fd = fdOf(handle_);
     auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        int ready = waitFor(fd, POLLIN, MillisecondsLeft(deadline), stop_);
+        int ready = waitFor(fd, POLLIN, millisecondsLeft(deadline), stop_);
         if (ready == 0)
             return Received::TimedOut;
         if (ready < 0)

@@ -106,7 +106,7 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
         if (::connect(socket, address->ai_addr, static_cast<int>(address->ai_addrlen)) == 0)
             return true;
         if (::WSAGetLastError() == WSAEWOULDBLOCK) {
-            int ready = waitFor(socket, true, MillisecondsLeft(deadline), stop_);
+            int ready = waitFor(socket, true, millisecondsLeft(deadline), stop_);
             int error = 0;
             int length = sizeof error;
             if (ready == 1
@@ -119,7 +119,7 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
             }
         }
         close();
-        if (MillisecondsLeft(deadline) == 0 || stop_.stop_requested())
+        if (millisecondsLeft(deadline) == 0 || stop_.stop_requested())
             return false;
     }
     return false;
@@ -138,7 +138,7 @@ bool TcpSocket::sendAll(std::string_view data, Clock::time_point deadline)
             continue;
         }
         if (sent == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK) {
-            if (waitFor(socket, true, MillisecondsLeft(deadline), stop_) != 1)
+            if (waitFor(socket, true, millisecondsLeft(deadline), stop_) != 1)
                 return false;
             continue;
         }
@@ -156,7 +156,7 @@ TcpSocket::Received TcpSocket::receive(char *buffer, std::size_t capacity, std::
     int piece = capacity > 65536 ? 65536 : static_cast<int>(capacity);
     auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        int ready = waitFor(socket, false, MillisecondsLeft(deadline), stop_);
+        int ready = waitFor(socket, false, millisecondsLeft(deadline), stop_);
         if (ready == 0)
             return Received::TimedOut;
         if (ready < 0)

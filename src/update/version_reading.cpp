@@ -2,7 +2,7 @@
 
 namespace vastrel {
 
-std::string_view TrimControls(std::string_view text)
+std::string_view trimControls(std::string_view text)
 {
     auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     while (!text.empty() && isControl(text.front()))
@@ -81,9 +81,9 @@ std::optional<std::int32_t> ReadInteger(std::string_view text)
     return static_cast<std::int32_t>(bits);
 }
 
-bool IsNewerBuild(std::string_view versionText, std::int32_t buildNumber)
+bool isNewerBuild(std::string_view versionText, std::int32_t buildNumber)
 {
-    auto published = ReadInteger(TrimControls(versionText));
+    auto published = ReadInteger(trimControls(versionText));
     return published && *published > buildNumber;
 }
 

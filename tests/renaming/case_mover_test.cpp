@@ -160,7 +160,7 @@ struct FakeDir {
 class FakeAccess final : public DirectoryAccess {
 public:
     explicit FakeAccess(std::shared_ptr<FakeDir> dir) : dir_(std::move(dir)) {}
-    std::optional<std::vector<std::string>> ListNames() override
+    std::optional<std::vector<std::string>> listNames() override
     {
         ++dir_->listings;
         std::vector<std::string> names;
@@ -168,12 +168,12 @@ public:
             names.push_back(entry.name);
         return names;
     }
-    bool Reaches(const std::string &name) override { return dir_->find(name) >= 0; }
-    StepOutcome RenameNoReplace(const std::string &from, const std::string &to) override
+    bool reaches(const std::string &name) override { return dir_->find(name) >= 0; }
+    StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
     {
         return dir_->apply({"noreplace", from, to});
     }
-    StepOutcome RenameInPlace(const std::string &from, const std::string &to) override
+    StepOutcome renameInPlace(const std::string &from, const std::string &to) override
     {
         return dir_->apply({"inplace", from, to});
     }
@@ -224,7 +224,7 @@ public:
             onEntry({entry.name, attr::Archive});
         return true;
     }
-    std::unique_ptr<DirectoryAccess> OpenDirectory(const std::string &directory,
+    std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
                                                    std::string &reason) override
     {
         const auto dir = dirs.find(directory);
@@ -234,8 +234,8 @@ public:
         }
         return std::make_unique<FakeAccess>(dir->second);
     }
-    std::string ProcessTag() override { return "77"; }
-    void Pause(int) override
+    std::string processTag() override { return "77"; }
+    void pause(int) override
     {
         ++pauses;
         for (auto &[prefix, dir] : dirs)

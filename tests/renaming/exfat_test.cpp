@@ -104,7 +104,7 @@ TEST_F(ExfatVolume, SameFileListedTwiceIsFoundThroughTheOldSpelling)
     const std::string line = listed + " >> " + dir().prefix() + "TWICE.TXT";
     const RunLog result =
         runLogged({RenameMode::IndividualFiles, CaseMode::Upper, "", {listed, listed}},
-                  SystemFileServices());
+                  systemFileServices());
     EXPECT_EQ(result.lines, (std::vector<std::string>{line, line}));
     EXPECT_EQ(dir().names(), std::vector<std::string>{"TWICE.TXT"});
     EXPECT_EQ(dir().read("TWICE.TXT"), "t");

@@ -22,7 +22,7 @@ TEST(FileServicesExistence, TellsDirectoriesFilesAndNothing)
     TempDir dir;
     dir.write("file.txt", "x");
     dir.makeDir("sub");
-    FileServices &files = SystemFileServices();
+    FileServices &files = systemFileServices();
     struct Row {
         std::string path;
         bool directory;
@@ -49,7 +49,7 @@ TEST(FileServicesListing, ReportsEveryEntryOnceWithTheDirectoryWord)
     dir.makeDir("sub");
     std::map<std::string, std::uint32_t> seen;
     std::size_t reported = 0;
-    ASSERT_TRUE(SystemFileServices().EnumerateEntries(dir.prefix() + "*", [&](const DirectoryEntry &e) {
+    ASSERT_TRUE(systemFileServices().EnumerateEntries(dir.prefix() + "*", [&](const DirectoryEntry &e) {
         seen[e.name] = e.attributes;
         ++reported;
     }));
@@ -64,7 +64,7 @@ TEST(FileServicesListing, MissingDirectoryCannotStart)
 {
     TempDir dir;
     bool called = false;
-    EXPECT_FALSE(SystemFileServices().EnumerateEntries(dir.prefix() + "gone" + testing::NativeSeparator + "*",
+    EXPECT_FALSE(systemFileServices().EnumerateEntries(dir.prefix() + "gone" + testing::NativeSeparator + "*",
                                                        [&](const DirectoryEntry &) { called = true; }));
     EXPECT_FALSE(called);
 }
@@ -159,18 +159,18 @@ TEST(FileServicesPosix, AttributeWordsFollowTheEntry)
         {".", attr::Directory},
         {"..", attr::Directory}};
     std::map<std::string, std::uint32_t> seen;
-    ASSERT_TRUE(SystemFileServices().EnumerateEntries(
+    ASSERT_TRUE(systemFileServices().EnumerateEntries(
         dir.prefix() + "*", [&](const DirectoryEntry &e) { seen[e.name] = e.attributes; }));
     EXPECT_EQ(seen, expected);
 
     // "." and ".." speak for the directory they name.
     std::map<std::string, std::uint32_t> inHidden;
-    ASSERT_TRUE(SystemFileServices().EnumerateEntries(
+    ASSERT_TRUE(systemFileServices().EnumerateEntries(
         dir.prefix() + ".hdir/inner/*", [&](const DirectoryEntry &e) { inHidden[e.name] = e.attributes; }));
     EXPECT_EQ(inHidden, (std::map<std::string, std::uint32_t>{
                             {".", attr::Directory}, {"..", attr::Directory | attr::Hidden}}));
     std::map<std::string, std::uint32_t> inReadOnly;
-    ASSERT_TRUE(SystemFileServices().EnumerateEntries(
+    ASSERT_TRUE(systemFileServices().EnumerateEntries(
         dir.prefix() + "rodir/*", [&](const DirectoryEntry &e) { inReadOnly[e.name] = e.attributes; }));
     EXPECT_EQ(inReadOnly["."], attr::Directory | attr::ReadOnly);
 }
@@ -183,10 +183,10 @@ TEST(FileServicesPosix, PatternPrefixIsTakenLiterally)
     dir.makeDir("axb");
     dir.write("axb/other.txt", "");
     std::vector<std::string> names;
-    ASSERT_TRUE(SystemFileServices().EnumerateEntries(
+    ASSERT_TRUE(systemFileServices().EnumerateEntries(
         dir.prefix() + "a*b/*", [&](const DirectoryEntry &e) { names.push_back(e.name); }));
     EXPECT_EQ(testing::sorted(names), (std::vector<std::string>{".", "..", "in.txt"}));
-    EXPECT_FALSE(SystemFileServices().EnumerateEntries(dir.prefix() + "a*b/in.txt",
+    EXPECT_FALSE(systemFileServices().EnumerateEntries(dir.prefix() + "a*b/in.txt",
                                                        [](const DirectoryEntry &) {}));
 }
 

@@ -72,7 +72,7 @@ TEST(RenameRunDisk, MissingDirectoryOrAFileGivesNothing)
     dir.write("file.txt", "x");
     for (const std::string &text : {std::string(), dir.prefix() + "file.txt", dir.prefix() + "gone"}) {
         const RunLog result =
-            runLogged({RenameMode::Directory, CaseMode::Upper, text, {}}, SystemFileServices(), 33);
+            runLogged({RenameMode::Directory, CaseMode::Upper, text, {}}, systemFileServices(), 33);
         EXPECT_TRUE(result.lines.empty()) << text;
         EXPECT_EQ(result.extent, 33) << text;
     }
@@ -193,7 +193,7 @@ TEST(RenameRunDiskPosix, ReadOnlyDirectoryRenamesItsDotToItself)
     const std::string p = dir.prefix() + "ro/";
     const RunLog result =
         runLogged({RenameMode::Directory, CaseMode::Lower, dir.prefix() + "ro", {}},
-                  SystemFileServices());
+                  systemFileServices());
     ASSERT_FALSE(result.lines.empty());
     const auto dot = std::find(result.lines.begin(), result.lines.end(), p + ". >> " + p + ".");
     EXPECT_NE(dot, result.lines.end()) << "the read-only directory's own entry is logged";

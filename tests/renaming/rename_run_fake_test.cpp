@@ -49,21 +49,21 @@ public:
             onEntry(entry);
         return true;
     }
-    std::unique_ptr<DirectoryAccess> OpenDirectory(const std::string &directory,
+    std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
                                                    std::string &) override
     {
         return std::make_unique<Directory>(*this, directory);
     }
-    std::string ProcessTag() override { return "1"; }
-    void Pause(int) override {}
+    std::string processTag() override { return "1"; }
+    void pause(int) override {}
 
 private:
     class Directory final : public DirectoryAccess {
     public:
         Directory(FakeFiles &files, std::string prefix) : files_(files), prefix_(std::move(prefix)) {}
-        std::optional<std::vector<std::string>> ListNames() override { return std::nullopt; }
-        bool Reaches(const std::string &) override { return true; }
-        StepOutcome RenameNoReplace(const std::string &from, const std::string &to) override
+        std::optional<std::vector<std::string>> listNames() override { return std::nullopt; }
+        bool reaches(const std::string &) override { return true; }
+        StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
         {
             const std::string oldPath = prefix_ + from;
             files_.calls.push_back("move " + oldPath + " -> " + prefix_ + to);
@@ -74,7 +74,7 @@ private:
                 return {StepResult::Failed, failure->second};
             return {};
         }
-        StepOutcome RenameInPlace(const std::string &, const std::string &) override
+        StepOutcome renameInPlace(const std::string &, const std::string &) override
         {
             return {StepResult::Unsupported, {}};
         }

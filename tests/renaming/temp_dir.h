@@ -131,18 +131,18 @@ inline std::vector<std::string> sorted(std::vector<std::string> items)
 // One move with the system's file services, learning what the directory does as a run would.
 inline MoveOutcome movePath(const std::string &from, const std::string &to)
 {
-    CaseMover mover(SystemFileServices());
+    CaseMover mover(systemFileServices());
     return mover.MovePath(from, to);
 }
 
 inline RunLog runDirectory(const std::string &text, CaseMode mode)
 {
-    return runLogged({RenameMode::Directory, mode, text, {}}, SystemFileServices());
+    return runLogged({RenameMode::Directory, mode, text, {}}, systemFileServices());
 }
 
 inline RunLog runFiles(const std::vector<std::string> &list, CaseMode mode)
 {
-    return runLogged({RenameMode::IndividualFiles, mode, "", list}, SystemFileServices());
+    return runLogged({RenameMode::IndividualFiles, mode, "", list}, systemFileServices());
 }
 
 } // namespace vastrel::testing

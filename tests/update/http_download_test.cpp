@@ -136,7 +136,7 @@ TEST_P(AnswerTable, GivesTheTextAndSendsExactlyTheRequest)
     const std::string url = server.url("/vastrelgui.txt");
 
     THTTPSend http;
-    http.UserAgent = vastrel::UserAgentText();
+    http.UserAgent = vastrel::userAgentText();
     http.timeoutMs = tableLimits.waitMs;
     http.totalTimeoutMs = tableLimits.totalMs;
     EXPECT_EQ(http.get(url), c.succeeds);

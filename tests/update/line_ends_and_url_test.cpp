@@ -38,13 +38,13 @@ TEST(UniformLineEnds, EveryLineEndsInCrLf)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.body));
-        EXPECT_EQ(vastrel::UniformLineEnds(c.body), c.text);
+        EXPECT_EQ(vastrel::uniformLineEnds(c.body), c.text);
     }
 }
 
 TEST(UserAgent, NamesTheBuild)
 {
-    EXPECT_EQ(vastrel::UserAgentText(), "Mozilla/5.0 (compatible; Windows; Vastrel 2.0 (20120905))");
+    EXPECT_EQ(vastrel::userAgentText(), "Mozilla/5.0 (compatible; Windows; Vastrel 2.0 (20120905))");
 }
 
 TEST(HttpUrl, HostLineCarriesThePortOnlyWhenNot80)
@@ -71,7 +71,7 @@ TEST(HttpUrl, HostLineCarriesThePortOnlyWhenNot80)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.url);
-        auto parsed = vastrel::ParseHttpUrl(c.url);
+        auto parsed = vastrel::parseHttpUrl(c.url);
         ASSERT_TRUE(parsed.has_value());
         EXPECT_EQ(parsed->host, c.host);
         EXPECT_EQ(parsed->port, c.port);
@@ -87,15 +87,15 @@ TEST(HttpUrl, RefusesWhatCannotOrMustNotBeSent)
                             "http://[::1]x/", "http://u:p@h/", "http://h/a b", "http://h/a\tb", "http://h/\r\nX: y",
                             "http://h/\x7F", "http://h:1:2/"}) {
         SCOPED_TRACE(testing::PrintToString(url));
-        EXPECT_FALSE(vastrel::ParseHttpUrl(url).has_value());
+        EXPECT_FALSE(vastrel::parseHttpUrl(url).has_value());
     }
 }
 
 TEST(HttpUrl, RequestIsExactlyTheFiveLinesAndTheEmptyLine)
 {
-    auto parsed = vastrel::ParseHttpUrl("http://vastrel.example:8080/vastrelgui.txt?x=1");
+    auto parsed = vastrel::parseHttpUrl("http://vastrel.example:8080/vastrelgui.txt?x=1");
     ASSERT_TRUE(parsed.has_value());
-    EXPECT_EQ(vastrel::BuildGetRequest(*parsed, vastrel::UserAgentText(), 300),
+    EXPECT_EQ(vastrel::buildGetRequest(*parsed, vastrel::userAgentText(), 300),
               "GET /vastrelgui.txt?x=1 HTTP/1.0\r\n"
               "Host: vastrel.example:8080\r\n"
               "Keep-Alive: 300\r\n"

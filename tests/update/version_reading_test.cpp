@@ -11,9 +11,9 @@
 namespace {
 
 using vastrel::BuildNumber;
-using vastrel::IsNewerBuild;
+using vastrel::isNewerBuild;
 using vastrel::ReadInteger;
-using vastrel::TrimControls;
+using vastrel::trimControls;
 
 struct VersionCase {
     const char *name;
@@ -91,8 +91,8 @@ class VersionTable : public testing::TestWithParam<VersionCase> {};
 TEST_P(VersionTable, ReadsAndComparesWithTheBuildNumber)
 {
     const VersionCase &c = GetParam();
-    EXPECT_EQ(ReadInteger(TrimControls(c.text)), c.number);
-    EXPECT_EQ(IsNewerBuild(c.text, BuildNumber), c.number && *c.number > BuildNumber);
+    EXPECT_EQ(ReadInteger(trimControls(c.text)), c.number);
+    EXPECT_EQ(isNewerBuild(c.text, BuildNumber), c.number && *c.number > BuildNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(VersionTexts, VersionTable, testing::ValuesIn(versionCases),
@@ -100,20 +100,20 @@ INSTANTIATE_TEST_SUITE_P(VersionTexts, VersionTable, testing::ValuesIn(versionCa
 
 TEST(VersionReading, NewerIsASignedGreaterThan)
 {
-    EXPECT_TRUE(IsNewerBuild(std::to_string(BuildNumber + 1), BuildNumber));
-    EXPECT_FALSE(IsNewerBuild(std::to_string(BuildNumber), BuildNumber));
-    EXPECT_FALSE(IsNewerBuild("$FFFFFFFF", BuildNumber));
-    EXPECT_TRUE(IsNewerBuild("0", -1));
-    EXPECT_TRUE(IsNewerBuild("$7FFFFFFF", INT32_MAX - 1));
-    EXPECT_FALSE(IsNewerBuild("$80000000", INT32_MIN));
+    EXPECT_TRUE(isNewerBuild(std::to_string(BuildNumber + 1), BuildNumber));
+    EXPECT_FALSE(isNewerBuild(std::to_string(BuildNumber), BuildNumber));
+    EXPECT_FALSE(isNewerBuild("$FFFFFFFF", BuildNumber));
+    EXPECT_TRUE(isNewerBuild("0", -1));
+    EXPECT_TRUE(isNewerBuild("$7FFFFFFF", INT32_MAX - 1));
+    EXPECT_FALSE(isNewerBuild("$80000000", INT32_MIN));
 }
 
 TEST(VersionReading, TrimKeepsInnerTextAndBytesFrom127)
 {
-    EXPECT_EQ(TrimControls(bytes(" \0\r\n a b \t\x01")), "a b");
-    EXPECT_EQ(TrimControls("\x7F" "5\x80"), "\x7F" "5\x80");
-    EXPECT_EQ(TrimControls("\x20\x21\x20"), "\x21");
-    EXPECT_EQ(TrimControls(" \r\n\t"), "");
+    EXPECT_EQ(trimControls(bytes(" \0\r\n a b \t\x01")), "a b");
+    EXPECT_EQ(trimControls("\x7F" "5\x80"), "\x7F" "5\x80");
+    EXPECT_EQ(trimControls("\x20\x21\x20"), "\x21");
+    EXPECT_EQ(trimControls(" \r\n\t"), "");
 }
 
 } // namespace
