@@ -40,9 +40,11 @@ QString messageOf(const std::exception_ptr &error)
 void keepToolkitSettingsPrivate()
 {
     auto *folder = new QTemporaryDir;
-    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [folder] { delete folder; });
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed,
+                     [folder] { delete folder; });
     // Without a temporary folder, one below the program file, where nothing can be made.
-    const QString base = folder->isValid() ? folder->path() : QCoreApplication::applicationFilePath();
+    const QString base =
+        folder->isValid() ? folder->path() : QCoreApplication::applicationFilePath();
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, base + QStringLiteral("/user"));
         QSettings::setPath(format, QSettings::SystemScope, base + QStringLiteral("/system"));

@@ -66,7 +66,8 @@ void TestProgramNoSettings::dialogsLeaveNoSettings()
     own.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath("cache"));
     own.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath("runtime"));
     own.insert(QStringLiteral("TMPDIR"), root.filePath("tmp"));
-    QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM), {}, own), qPrintable(program.failure()));
+    QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM), {}, own),
+             qPrintable(program.failure()));
 
     const QString mainCaption = QStringLiteral("^Vastrel 2\\.0$");
     const QString mainId = program.waitForWindow(mainCaption, true);
