@@ -1,6 +1,8 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/form_registry.h"
@@ -28,12 +30,35 @@ QString messageOf(const std::exception_ptr &error)
     }
 }
 
+// The program keeps no settings, but the toolkit keeps some of its own: each file dialog saves its
+// history and last folder through QSettings(UserScope, "QtProject") as it closes. That constructor
+// always takes the native format, which setDefaultFormat() does not change; on Linux the native
+// format is a file whose folder setPath() moves. Both formats and both scopes go to a folder of
+// this process, removed with the application object, so the toolkit reads nothing from and writes
+// nothing to the user's or the system's configuration. On Windows the native format is the
+// registry, which no path reaches.
+void keepToolkitSettingsPrivate()
+{
+    auto *folder = new QTemporaryDir;
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed,
+                     [folder] { delete folder; });
+    // Without a temporary folder, one below the program file, where nothing can be made.
+    const QString base =
+        folder->isValid() ? folder->path() : QCoreApplication::applicationFilePath();
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, base + QStringLiteral("/user"));
+        QSettings::setPath(format, QSettings::SystemScope, base + QStringLiteral("/system"));
+    }
+}
+
 } // namespace
 
 void Application::initialize(int &argc, char **argv)
 {
     if (!QApplication::instance())
         ownQApplication_ = std::make_unique<QApplication>(argc, argv);
+    if (!initialized_)
+        keepToolkitSettingsPrivate();
     // Only closing the main window ends the program, never the last visible window.
     QApplication::setQuitOnLastWindowClosed(false);
     // Without the icon among the resources the system's default icon stays.

@@ -17,7 +17,8 @@ RealProgram::~RealProgram()
     }
 }
 
-bool RealProgram::start(const QString &program, const QStringList &arguments)
+bool RealProgram::start(const QString &program, const QStringList &arguments,
+                        const QProcessEnvironment &extra)
 {
     for (const char *tool : {"xdotool", "import"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
@@ -28,6 +29,7 @@ bool RealProgram::start(const QString &program, const QStringList &arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(extra);
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(program, arguments);

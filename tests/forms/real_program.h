@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +31,11 @@ public:
     const QString &display() const { return display_; }
     QProcess &process() { return process_; }
 
-    // Starts the program on the display with the xcb platform. False, with failure() saying why,
-    // when a tool that drives it is missing or the program does not start.
-    bool start(const QString &program, const QStringList &arguments = {});
+    // Starts the program on the display with the xcb platform, in this process's environment with
+    // `extra` on top. False, with failure() saying why, when a tool that drives it is missing or
+    // the program does not start.
+    bool start(const QString &program, const QStringList &arguments = {},
+               const QProcessEnvironment &extra = {});
     const QString &failure() const { return failure_; }
 
     // A tool's trimmed standard output (its raw bytes in *binary), run against the display.
