@@ -36,7 +36,8 @@ QString messageOf(const std::exception_ptr &error)
 // format is a file whose folder setPath() moves. Both formats and both scopes go to a folder of
 // this process, removed with the application object, so the toolkit reads nothing from and writes
 // nothing to the user's or the system's configuration. On Windows the native format is the
-// registry, which no path reaches.
+// registry, which no path reaches: there our dialogs put back what Qt's changed (see
+// controls/dialog_settings.h).
 void keepToolkitSettingsPrivate()
 {
     auto *folder = new QTemporaryDir;

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "controls/dialog_settings.h"
+
 namespace {
 
 TDirectoryEdit::FolderChooser &folderChooser()
@@ -86,8 +88,13 @@ QString TDirectoryEdit::startFolder() const
 void TDirectoryEdit::browse()
 {
     const QString start = startFolder();
-    const QString chosen = folderChooser() ? folderChooser()(this, start)
-                                           : QFileDialog::getExistingDirectory(this, QString(), start);
+    QString chosen;
+    if (folderChooser()) {
+        chosen = folderChooser()(this, start);
+    } else {
+        const FileDialogSettingsRestorer restorer;
+        chosen = QFileDialog::getExistingDirectory(this, QString(), start);
+    }
     if (!chosen.isEmpty())
         setText(QDir::toNativeSeparators(chosen));
 }

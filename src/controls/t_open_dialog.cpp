@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "controls/dialog_settings.h"
+
 namespace {
 
 TOpenDialog::Answer &answerSeam()
@@ -60,6 +62,7 @@ bool TOpenDialog::execute(QWidget *parent)
         files_ = *answer;
         return true;
     }
+    const FileDialogSettingsRestorer restorer; // outlives the dialog, which saves as it goes
     QFileDialog dialog(parent);
     prepare(dialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include "controls/t_directory_edit.h"
 #include "controls/t_open_dialog.h"
 
 class OpenDialogTest : public QObject {
@@ -22,6 +24,8 @@ private slots:
     void dialogSettings();
     void realDialogListsEveryFile();
     void realDialogReturnsPickedFiles();
+    void toolkitDialogSettingsAreLeftAsTheyWere_data();
+    void toolkitDialogSettingsAreLeftAsTheyWere();
 };
 
 namespace {
@@ -168,6 +172,68 @@ void OpenDialogTest::realDialogReturnsPickedFiles()
     whenDialogOpens([](QDialog *dialog) { dialog->reject(); });
     QVERIFY(!open.execute(nullptr));
     QCOMPARE(open.files(), QStringList());
+}
+
+// Qt's dialogs save their history under the toolkit's own key, on Windows in the registry every
+// Qt program shares. After either of ours closes, that key holds what it held before: another
+// program's history stays, and a key that was empty stays empty.
+void OpenDialogTest::toolkitDialogSettingsAreLeftAsTheyWere_data()
+{
+    QTest::addColumn<bool>("directoryDialog");
+    QTest::addColumn<bool>("otherProgramsHistory");
+    QTest::newRow("file dialog, nothing before") << false << false;
+    QTest::newRow("file dialog, another program's history") << false << true;
+    QTest::newRow("folder dialog, nothing before") << true << false;
+    QTest::newRow("folder dialog, another program's history") << true << true;
+}
+
+void OpenDialogTest::toolkitDialogSettingsAreLeftAsTheyWere()
+{
+    QFETCH(bool, directoryDialog);
+    QFETCH(bool, otherProgramsHistory);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const auto dialogGroup = [] {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        settings.beginGroup(QStringLiteral("FileDialog"));
+        QMap<QString, QVariant> values;
+        for (const QString &key : settings.allKeys())
+            values.insert(key, settings.value(key));
+        return values;
+    };
+    {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        settings.remove(QStringLiteral("FileDialog"));
+        if (otherProgramsHistory) {
+            settings.setValue(QStringLiteral("FileDialog/history"),
+                              QStringList{QStringLiteral("file:///elsewhere")});
+            settings.setValue(QStringLiteral("FileDialog/lastVisited"),
+                              QStringLiteral("file:///elsewhere"));
+            settings.setValue(QStringLiteral("FileDialog/viewMode"), QStringLiteral("List"));
+        }
+    }
+    const QMap<QString, QVariant> before = dialogGroup();
+
+    // The dialog is shown in the temporary folder and cancelled, as a user would.
+    bool sawDialog = false;
+    whenDialogOpens([&](QDialog *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            sawDialog = true;
+            dialog->setDirectory(temp.path());
+        }
+        modal->reject();
+    });
+    if (directoryDialog) {
+        TDirectoryEdit edit;
+        edit.setText(temp.path());
+        edit.browse();
+    } else {
+        TOpenDialog open;
+        open.setOptions(designed);
+        QVERIFY(!open.execute(nullptr));
+    }
+    QVERIFY(sawDialog);
+    QCOMPARE(dialogGroup(), before);
 }
 
 QTEST_MAIN(OpenDialogTest)
