@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Child processes of the benchmark: started, timed to their first line of output, and waited for.
 

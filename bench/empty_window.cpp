@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of the startup figure: a Qt Widgets program that shows one window with one label
 // (--text), whose text starts the font system as any window with text does; without --text
 // the window is empty, which shows what that start costs.

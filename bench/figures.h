@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window benchmark's figures, one group to a file. Each prints how it went and returns its
 // figure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The benchmark's entries on disk, and the bare loops over them that are the rename figures'
 // limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window benchmark's command line: the sizes, the repeats, where its folders go and which
 // figures to run. --smoke shrinks whatever was not given, so every figure still runs once.

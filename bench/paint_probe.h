@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tells the parent benchmark that a window has been shown and painted: after the window's first
 // paint event has been handled, one line goes to standard output and the process ends at once.

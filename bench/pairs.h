@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Timings taken in pairs: the limit and the candidate alternate in one process, so the
 // machine's noise falls on both alike; the figure is the median of the pairs' ratios.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The figures taken in child processes, each a fresh program: rss-100k-mb, the peak memory of a
 // window showing a large log, and startup, the program started until its window is painted,
 // against a plain Qt window. The children's bodies are here too; main() dispatches to them.

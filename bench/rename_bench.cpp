@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rename run on volumes that ignore case, against the system's own renames there, side by
 // side in one process. On Linux it runs on the exFAT volume named by --exfat (./dev bench mounts
 // one); built for Windows it runs under Wine on Wine's own volume. The last lines of the output

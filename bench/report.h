@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a benchmark reports: a failed check ends it, and its last lines are one
 // "figure NAME VALUE TARGET" line per figure, lower is better, which ./dev bench reads.

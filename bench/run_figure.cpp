@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // run-100k: the rename run alone, as the window runs it, against the bare loop; then, for the
 // reader, what measuring the log's lines costs by itself.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark behind ./dev bench. Each figure is measured against its limit in the same process
 // run, the two alternating, so that the machine's noise falls on both alike. The limit of a rename
 // figure is the bare loop: read the directory once (or take the listed files), then one no-replace

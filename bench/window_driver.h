@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real main window, built as the program body builds it, shown on the offscreen platform and
 // driven as a user would: pick the mode, pick the case, click Go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The figures of the main window driven as a user drives it: go-100k and files-10k click Go in
 // either mode against the bare loop; log-scroll-ms scrolls the log of a large run.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The program's package, made by cpack in a build folder. On Linux that is the Debian package
 # vastrel_<version>_<arch>.deb (./dev package) with what `cmake --install` puts under /usr.
 set(CPACK_PACKAGE_NAME vastrel)

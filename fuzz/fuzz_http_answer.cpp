@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answer reader fed from bytes: the first two bytes choose how the rest arrives (piece
 // size, whether the source ends by closing or by failing, tight or normal limits).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever the URL, the request holds exactly its five lines and the empty line.
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version reading against a second, plainer reading built on std::from_chars.
 
 #include <charconv>

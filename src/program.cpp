@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program body: start-up, the event loop until the main window closes, then the clean-up
 // (the windows are destroyed last-created first, the main window's FormDestroy runs).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Our application object: initialise, create the windows into their program-wide references,
 // run the event loop until the main window closes, destroy the windows last-created first.

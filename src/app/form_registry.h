@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Layout descriptions of the windows, registered by resource name before the windows are made.
 // Names are looked up without regard to case, as Windows resource names are. Each window's unit

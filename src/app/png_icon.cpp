@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/png_icon.h"
 
 #include <QDir>

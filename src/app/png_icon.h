@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Icons from the PNG art among the resources, read by Qt's own PNG reader named as such. Left to
 // guess a file's format, QIcon and QImageReader first load every image plugin to ask it (the SVG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Qt-free layers speak UTF-8 std::string; the windows speak QString.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/t_form.h"
 
 #include <QApplication>

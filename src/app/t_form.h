@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A top-level window built in two phases by the application object: its registered layout is
 // applied first, then OnCreate runs. OnResize reports each change of size once the window is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Byte-wise text helpers shared by the rename run and the update check. Only ASCII letters and
 // digits count, whatever the locale: file names and protocol words are compared exactly so.

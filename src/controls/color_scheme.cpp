@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/color_scheme.h"
 
 PanelColors panelColors(ColorScheme scheme)

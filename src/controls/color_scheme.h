@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Named colour schemes of the gradient panel and button: one setting sets every colour.
 

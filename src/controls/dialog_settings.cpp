@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/dialog_settings.h"
 
 #include <QSettings>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Qt's file dialog saves its history, last folder and view through QSettings(UserScope,
 // "QtProject") as it is destroyed, whether or not the system's own dialog was shown. On

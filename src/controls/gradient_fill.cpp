@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/gradient_fill.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Two-colour gradient painted line by line, so the first line has exactly the start colour and
 // the last line exactly the end colour at every size (QLinearGradient only comes close).

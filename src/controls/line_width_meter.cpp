@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/line_width_meter.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Widths of log lines in the log's font, exactly as QFontMetrics::horizontalAdvance gives them.
 // The log draws unshaped (QFont::PreferNoShaping), so a line made only of characters that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/t_directory_edit.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Directory edit: a line edit with a 23-pixel browse button standing at its right end (a
 // sibling that follows the edit's geometry, parent, visibility and enabled state). The button

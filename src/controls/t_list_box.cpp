@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/t_list_box.h"
 
 #include <QAbstractListModel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // List box on a light string model: uniform item sizes (100 000 lines stay cheap), an
 // LCL-style begin/endUpdate that batches appends, text drawn unshaped, and a horizontal extent

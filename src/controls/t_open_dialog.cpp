@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/t_open_dialog.h"
 
 #include <QDir>

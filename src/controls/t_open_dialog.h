@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The open-file dialog: options as the window sets them, execute() shows it, files() holds
 // the chosen paths in the dialog's order (empty at each opening).

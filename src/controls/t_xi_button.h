@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Gradient push button: gradient face, border, centred caption; deeper colours while hovered,
 // reversed gradient while held down, grey when disabled, a focus rectangle in the scheme's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "controls/t_xi_panel.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Gradient panel: a vertical (or horizontal) two-colour gradient recomputed for the current
 // size, an optional 1-pixel border and inner/outer bevels. The contents margins equal the

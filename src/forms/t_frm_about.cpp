@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/t_frm_about.h"
 
 #include <QDesktopServices>

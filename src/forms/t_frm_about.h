@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The About dialog: its window settings and six labels come from about.ui (registered as
 // "TfrmAbout"), FormCreate puts them on a gradient panel and adds the gradient OK button.

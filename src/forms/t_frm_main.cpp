@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/t_frm_main.h"
 
 #include <QDesktopServices>

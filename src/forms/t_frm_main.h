@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: its designed controls come from main.ui (registered as "TFRMMAIN"),
 // FormCreate adds the gradient background, the Go button and the hidden update notice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "forms/t_label.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A label that reports a click (a left-button press and release over it), for labels that act
 // as links.

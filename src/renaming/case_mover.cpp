@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "renaming/case_mover.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run's MovePath: renames that change only the ASCII case of one name in its own directory,
 // at about the cost of the system's own renames on every kind of volume.

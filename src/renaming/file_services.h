@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file services behind the rename run: the one seam between the run and the system. They
 // give plain steps; what a case-only rename does with them is decided once, in CaseMover.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File services on POSIX systems: the attribute word is made from the entry's metadata, and
 // the rename steps work relative to a directory held open.
 

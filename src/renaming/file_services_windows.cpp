@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File services on Windows: the wide-character calls, with every path converted from UTF-8 and
 // every reported name back to it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "renaming/paths.h"
 
 namespace vastrel {

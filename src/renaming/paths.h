@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Path texts as the user typed them: the separators of each platform, joining a directory and a
 // name, splitting a path into the two. Pure, so both styles are tested on every platform.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "renaming/rename_run.h"
 
 #include "common/ascii_text.h"

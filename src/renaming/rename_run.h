@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rename run: turns the window's inputs into renames and log lines, one line per attempt,
 // and the rule by which the log's extent follows those lines. No window and no Qt here, so it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Rebuilds the raster art from its SVG sources: the glyph PNGs (16 px, and 32 px for @2x screens),
 # the window icon PNGs (64, 48, 32 and 16) and vastrel.ico, six 32-bit images: 256
 # (PNG-compressed), 128, 64, 48, 32 and 16. The program loads PNGs, which Qt reads itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "update/download_text.h"
 
 #include "product.h"

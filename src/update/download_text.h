@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One HTTP/1.0 GET of a text file, its line ends made uniform (CR LF after every line).
 

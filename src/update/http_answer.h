@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading an HTTP/1.0 answer from any source of bytes: a socket in the client, a byte buffer in
 // the fuzz target and in tests that need no server.

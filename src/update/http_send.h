@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Our HTTP/1.0 client, in the shape the update check expects: set UserAgent, issue one GET,
 // read the body from Document. Plain HTTP only, no proxy, each GET on its own connection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "update/http_url.h"
 
 #include <algorithm>

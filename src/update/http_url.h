@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The parts of an http:// URL the client needs, and the one request it sends.
 

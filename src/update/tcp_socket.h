@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one small socket layer under the HTTP client: POSIX sockets, or Winsock on Windows.
 // Every wait has a limit, the connection attempt and the name resolution included, and every

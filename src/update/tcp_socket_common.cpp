@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "update/tcp_socket.h"
 
 #include <algorithm>

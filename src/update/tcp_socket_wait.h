@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the socket layer waits: every wait ends at its limit or, within StopCheckMs, at a stop
 // request. Shared by the POSIX and the Windows sockets.

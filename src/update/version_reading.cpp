@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "update/version_reading.h"
 
 namespace vastrel {

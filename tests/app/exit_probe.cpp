@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program on our application layer, started by the tests to watch how it ends:
 // it writes the error boxes it is asked to answer and the windows' OnDestroy to stdout.
 

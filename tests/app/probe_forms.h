@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small windows for the application layer's tests: one with a registered layout (a button bound
 // to a handler that throws on demand), one with none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our application layer: two-phase creation into the references, the strict layout rule, the
 // main window, the shutdown order, the error box and the handler guard. The ways the program
 // ends (Cancel, a second error, a failed start, closing the main window) run in a child process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TDirectoryEdit: the browse button that follows the edit, and the folder chooser behind it,
 // answered through the seam with real folders on disk.
 #include <QDir>

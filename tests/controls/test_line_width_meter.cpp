@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log's line meter must give exactly what QFontMetrics gives for the log's font, line for
 // line: from its table of advances where the line allows it, from the font where it does not.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TListBox on real widgets: the ScrollWidth and the text's insets as the horizontal scroll range,
 // the widest line shown whole at its end, the unshaped font, batched appends, selection by mouse
 // with Shift and Ctrl, and the cost-free uniform rows.

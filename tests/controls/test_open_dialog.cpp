@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TOpenDialog: the seam that tests answer, and the real Qt file dialog it configures, driven
 // on real files.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The art as the program loads it (PNGs from the compiled-in resources, each rendered from its
 // SVG) and the platform files built from it: the Windows icon group, the .rc and the manifest,
 // the desktop entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TXiPanel and TXiButton as the user sees them: pixels of real widgets grabbed offscreen.
 #include <QLabel>
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small pieces the window tests share: a colour comparison for pictures of painted windows and a
 // stand-in for the system's URL handler.

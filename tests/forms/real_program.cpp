@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "real_program.h"
 
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real program on the Xvfb display that ./dev test provides, and the X tools that drive it:
 // xdotool finds, clicks and types into its windows, ImageMagick's import photographs the screen.

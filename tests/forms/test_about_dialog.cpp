@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About dialog as the user meets it: created at start-up beside the real main window, shown
 // modally through the About button or ShowModal on the offscreen platform, its link caught with
 // QDesktopServices::setUrlHandler, the update check answered by the loopback test server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as the user meets it: real widgets on the offscreen platform, real files in a
 // temporary directory, the open-file dialog and the error box answered through their seams.
 

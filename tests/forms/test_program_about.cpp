@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About dialog of the real program in a real X window: started on the Xvfb display that
 // ./dev test provides, opened with a real click on the About button, driven with real keys,
 // closed like a window manager closes it (WM_DELETE_WINDOW), then the program itself is closed.

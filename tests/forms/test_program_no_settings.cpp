@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program keeps no settings, and the toolkit keeps none on its behalf: started with a
 // home, XDG folders and a temporary folder of its own on the Xvfb display that ./dev test
 // provides, it opens and cancels both file dialogs as a user would, and is closed. Its home stays

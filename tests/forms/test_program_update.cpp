@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a real X window while its update check waits on a server that accepts
 // the connection and never answers: the window goes on renaming, and a close request ends the
 // program at once, with exit code 0, rather than after the check's limits.

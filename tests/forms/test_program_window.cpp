@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a real window: started on the Xvfb display that ./dev test provides, found
 // with xdotool, photographed with ImageMagick's import, driven to rename a real file, closed like
 // a window manager would close it (WM_DELETE_WINDOW), and expected to end with exit code 0.

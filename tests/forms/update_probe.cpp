@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as it ships, except that its update check asks the loopback test server named on
 // the command line instead of the maker's site.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the Debian package that cpack left in BUILD_DIR against that build's package.env: its
 # name and fields, its files, the desktop entry and metainfo as installed, the icon sizes, and the
 # program taken out of the package, started on the Xvfb display named in VASTREL_XVFB_DISPLAY,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Case-only renames on volumes that behave like the ones the program meets, in memory: what a
 // disk here cannot show (Linux's own FAT, Wine's and Windows' volumes, a volume without the
 // no-replace flag), other programs changing a directory mid-run, and a crash between two steps.

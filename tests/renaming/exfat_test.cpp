@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real volume that ignores case: ./dev test mounts an exFAT image and names it in
 // VASTREL_EXFAT_DIR. Case-only renames must change the spelling the directory lists.
 

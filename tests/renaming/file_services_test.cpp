@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's file services on their own: existence tests, listing words, no-replace moves.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes a folder holding "readme" and "README", which only the build machine's case-sensitive
 # file system can hold side by side. Run with -DDIR=<folder>.
 file(REMOVE_RECURSE "${DIR}")

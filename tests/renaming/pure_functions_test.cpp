@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pure helpers of the rename run, in both path styles.
 
 #include <gtest/gtest.h>

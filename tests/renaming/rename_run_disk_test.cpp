@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rename run with the system's own file services on real, fresh directories.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rename run against a small in-memory file layer, for what a disk here cannot show:
 // Windows attribute words, failing moves, listings that fail, and the order of the calls.
 

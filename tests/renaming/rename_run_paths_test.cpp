@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run on real directories with the paths people actually type: bare relative names,
 // characters outside the Basic Multilingual Plane (surrogate pairs on Windows), long names.
 

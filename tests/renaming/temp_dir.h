@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A fresh directory for one test, addressed by UTF-8 texts as the rename run addresses it, and
 // the run itself with the system's own file services.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows only: the run on a volume that ignores case (the Windows lane runs it on Wine's, whose
 // MoveFileW accepts a case-only change and keeps the old spelling), moves that must be refused,
 // and the Windows path forms: forward slashes, a drive-relative name, a drive letter's colon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A real loopback HTTP server for tests (127.0.0.1 only, a free port). It records the bytes
 // each connection sends up to the empty line that ends the request, then plays a scripted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stop request abandons the exchange wherever it waits, well before any of its limits, so the
 // window that asked can close at once; a name resolution the system cannot interrupt is left to
 // finish alone.

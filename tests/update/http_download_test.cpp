@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DownloadText and our HTTP client against a real loopback server: the exact request bytes,
 // the answer framings, the waits and the limits.
 

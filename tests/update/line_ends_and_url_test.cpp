@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DownloadText's line-end conversion and the URL parts that shape the request.
 
 #include <gtest/gtest.h>

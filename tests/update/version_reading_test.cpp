@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the published build number: trimming, the integer syntax, the comparison.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // render_svg IN.svg SIZE OUT.png: renders an SVG into a SIZE x SIZE 32-bit PNG with alpha.
 #include <QGuiApplication>
 #include <QImage>
