@@ -47,7 +47,7 @@ ChildRun runChild(const std::vector<std::string> &args)
     bool haveLine = false;
     for (;;) {
         // A child that never reports is ended rather than waited for without end.
-        struct pollfd ready {fds[0], POLLIN, 0};
+        pollfd ready{fds[0], POLLIN, 0};
         if (::poll(&ready, 1, ChildTimeoutMs) == 0) {
             ::kill(pid, SIGKILL);
             break;
@@ -68,11 +68,10 @@ ChildRun runChild(const std::vector<std::string> &args)
     }
     ::close(fds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     check(haveLine && WIFEXITED(status) && WEXITSTATUS(status) == 0,
-          args[0] + " " + (args.size() > 1 ? args[1] : "") + " did not report (status " +
-              std::to_string(status) + ")");
+          args[0] + " " + (args.size() > 1 ? args[1] : "") + " did not report (status "
+              + std::to_string(status) + ")");
     return run;
 }
 

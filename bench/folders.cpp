@@ -86,9 +86,9 @@ void EntryFolder::passed(CaseMode mode, const char *what)
     while (const dirent *entry = ::readdir(dir))
         found += expected.count(entry->d_name);
     ::closedir(dir);
-    check(found == names_.size(), std::string(what) + " left " +
-                                      std::to_string(names_.size() - found) + " of " +
-                                      std::to_string(names_.size()) + " entries unrenamed");
+    check(found == names_.size(), std::string(what) + " left "
+                                      + std::to_string(names_.size() - found) + " of "
+                                      + std::to_string(names_.size()) + " entries unrenamed");
 }
 
 double bareDirectoryLoop(const std::string &prefix, CaseMode mode)

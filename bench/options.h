@@ -12,9 +12,9 @@ namespace bench {
 struct Options {
     std::size_t entries = 100000;
     std::size_t files = 10000;
-    int repeat = 5;          // measured pairs per rename figure
-    int startupRuns = 20;    // pairs of program starts
-    int scrollSteps = 0;     // scroll bar positions each way; 0: every pixel of the thumb's travel
+    int repeat = 5;       // measured pairs per rename figure
+    int startupRuns = 20; // pairs of program starts
+    int scrollSteps = 0;  // scroll bar positions each way; 0: every pixel of the thumb's travel
     std::string tmp = "/tmp";
     std::set<std::string> only;
     bool smoke = false;

@@ -30,22 +30,29 @@ struct Samples {
         const std::size_t n = v.size();
         return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
-    double min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
-    double max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+    double min() const
+    {
+        return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+    }
+    double max() const
+    {
+        return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+    }
 };
 
 inline std::string describe(const Samples &s, double scale, const char *unit)
 {
     char text[128];
-    std::snprintf(text, sizeof text, "median %.1f%s (min %.1f, max %.1f, n=%zu)", s.median() * scale,
-                  unit, s.min() * scale, s.max() * scale, s.values.size());
+    std::snprintf(text, sizeof text, "median %.1f%s (min %.1f, max %.1f, n=%zu)",
+                  s.median() * scale, unit, s.min() * scale, s.max() * scale, s.values.size());
     return text;
 }
 
 inline std::string describeRatio(const Samples &s)
 {
     char text[128];
-    std::snprintf(text, sizeof text, "median %.3f (min %.3f, max %.3f)", s.median(), s.min(), s.max());
+    std::snprintf(text, sizeof text, "median %.3f (min %.3f, max %.3f)", s.median(), s.min(),
+                  s.max());
     return text;
 }
 

@@ -15,8 +15,8 @@
 #include "figures.h"
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
-#include "pairs.h"
 #include "paint_probe.h"
+#include "pairs.h"
 
 namespace bench {
 
@@ -28,14 +28,14 @@ Figure rssFigure(const Options &options, EntryFolder &photos)
                 "log of %zu entries\n",
                 photos.count());
     const CaseMode mode = photos.nextMode();
-    const ChildRun run = runChild({options.self, "--child-rss", photos.path(),
-                                   mode == CaseMode::Upper ? "upper" : "lower"});
+    const ChildRun run = runChild(
+        {options.self, "--child-rss", photos.path(), mode == CaseMode::Upper ? "upper" : "lower"});
     photos.passed(mode, "the window in the child");
     long kb = 0;
     std::size_t lines = 0;
     int extent = 0;
-    check(std::sscanf(run.line.c_str(), "rss-kb %ld lines %zu extent %d", &kb, &lines,
-                      &extent) == 3,
+    check(std::sscanf(run.line.c_str(), "rss-kb %ld lines %zu extent %d", &kb, &lines, &extent)
+              == 3,
           "unexpected answer from the child: " + run.line);
     check(lines == photos.count(), "the child's log holds " + std::to_string(lines) + " lines");
     const ChildRun empty = runChild({options.emptyWindow});
@@ -56,9 +56,9 @@ Figure startupFigure(const Options &options)
     const std::vector<std::string> program{options.self, "--child-startup"};
     const std::vector<std::string> labelled{options.emptyWindow, "--text"};
     const std::vector<std::string> empty{options.emptyWindow};
-    const Pairs pairs =
-        alternate(options.startupRuns, [&] { return runChild(labelled).secondsToLine; },
-                  [&] { return runChild(program).secondsToLine; });
+    const Pairs pairs = alternate(
+        options.startupRuns, [&] { return runChild(labelled).secondsToLine; },
+        [&] { return runChild(program).secondsToLine; });
     // For the reader: the same window without its label.
     Samples bare;
     for (int i = 0; i < std::max(2, options.startupRuns / 2); ++i)

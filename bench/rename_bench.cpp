@@ -77,7 +77,8 @@ public:
         for (const std::string &name : names_)
             expected.push_back(vastrel::ApplyCase(name, mode));
         std::sort(expected.begin(), expected.end());
-        check(listed == expected, "after a pass " + text() + " does not list every name in the case asked");
+        check(listed == expected,
+              "after a pass " + text() + " does not list every name in the case asked");
         upper_ = mode == CaseMode::Upper;
     }
 
@@ -116,7 +117,8 @@ double bareLoop(EntryFolder &folder)
                 c = static_cast<wchar_t>(c + 0x20);
         }
         const std::wstring from = wide + name, temporary = from + L".t", to = wide + target;
-        failed += !::MoveFileW(from.c_str(), temporary.c_str()) || !::MoveFileW(temporary.c_str(), to.c_str());
+        failed += !::MoveFileW(from.c_str(), temporary.c_str())
+                  || !::MoveFileW(temporary.c_str(), to.c_str());
     }
 #else
     // exFAT respells in one plain rename.
@@ -130,7 +132,9 @@ double bareLoop(EntryFolder &folder)
     }
     ::closedir(dir);
     for (const std::string &name : names)
-        failed += std::rename((prefix + name).c_str(), (prefix + vastrel::ApplyCase(name, mode)).c_str()) != 0;
+        failed +=
+            std::rename((prefix + name).c_str(), (prefix + vastrel::ApplyCase(name, mode)).c_str())
+            != 0;
 #endif
     const double seconds = bench::secondsSince(start);
     check(failed == 0, "the bare loop failed " + std::to_string(failed) + " renames");
@@ -144,8 +148,9 @@ double renameRun(EntryFolder &folder)
     std::size_t failedLines = 0;
     const bench::Clock::time_point start = bench::Clock::now();
     vastrel::RenameRun({vastrel::RenameMode::Directory, mode, folder.text(), {}},
-                       vastrel::systemFileServices(),
-                       [&](const std::string &line) { failedLines += line.find(" (failed: ") != std::string::npos; });
+                       vastrel::systemFileServices(), [&](const std::string &line) {
+                           failedLines += line.find(" (failed: ") != std::string::npos;
+                       });
     const double seconds = bench::secondsSince(start);
     check(failedLines == 0, "the run logged " + std::to_string(failedLines) + " failures");
     folder.passed(mode);
@@ -156,8 +161,8 @@ double ratioAt(const fs::path &base, std::size_t entries, int repeat)
 {
     std::printf("%zu entries in %s\n", entries, utf8(base).c_str());
     EntryFolder folder(base, entries);
-    const bench::Pairs pairs =
-        bench::alternate(repeat, [&] { return bareLoop(folder); }, [&] { return renameRun(folder); });
+    const bench::Pairs pairs = bench::alternate(
+        repeat, [&] { return bareLoop(folder); }, [&] { return renameRun(folder); });
     bench::printPairs("RenameRun", pairs);
     return pairs.ratio.median();
 }
@@ -174,7 +179,8 @@ int run(const Options &options)
 #ifdef _WIN32
     const std::size_t entries = options.smoke ? 40 : 4000;
     std::printf("wine-4k: the run against two MoveFileW steps per entry\n");
-    figures.push_back({"wine-4k", ratioAt(fs::temp_directory_path(), entries, options.repeat), 1.3});
+    figures.push_back(
+        {"wine-4k", ratioAt(fs::temp_directory_path(), entries, options.repeat), 1.3});
 #else
     std::string volume = options.exfat;
     if (const char *mounted = std::getenv("VASTREL_EXFAT_DIR"); volume.empty() && mounted)
@@ -211,7 +217,8 @@ int main(int argc, char **argv)
         else if (arg == "--exfat" && i + 1 < argc)
             options.exfat = argv[++i];
         else {
-            std::fprintf(stderr, "usage: vastrel_rename_bench [--smoke] [--repeat N] [--exfat DIR]\n");
+            std::fprintf(stderr,
+                         "usage: vastrel_rename_bench [--smoke] [--repeat N] [--exfat DIR]\n");
             return 2;
         }
     }

@@ -26,7 +26,8 @@ namespace {
 int meteredExtent(const QStringList &lines, const QFont &font)
 {
     LineWidthMeter meter(font);
-    return vastrel::FitLogExtent(lines, 0, [&meter](const QString &line) { return meter.width(line); });
+    return vastrel::FitLogExtent(lines, 0,
+                                 [&meter](const QString &line) { return meter.width(line); });
 }
 
 // Where the time goes: the measurement alone over the lines of one run, by the meter and by the
@@ -46,13 +47,13 @@ void printMeasuringOnly(const std::vector<std::string> &lines, const QFont &font
         Clock::time_point start = Clock::now();
         int again = meteredExtent(texts, font);
         metered.add(secondsSince(start));
-        check(again == extent, "the meter's extent " + std::to_string(again) +
-                                   " differs from the run's " + std::to_string(extent));
+        check(again == extent, "the meter's extent " + std::to_string(again)
+                                   + " differs from the run's " + std::to_string(extent));
         start = Clock::now();
         again = vastrel::FitLogExtent(lines, 0, measure);
         measured.add(secondsSince(start));
-        check(again == extent, "horizontalAdvance's extent " + std::to_string(again) +
-                                   " differs from the run's " + std::to_string(extent));
+        check(again == extent, "horizontalAdvance's extent " + std::to_string(again)
+                                   + " differs from the run's " + std::to_string(extent));
     }
     std::printf("  measuring only: the meter %s, horizontalAdvance %s; extent %d px\n",
                 describe(metered, 1000, " ms").c_str(), describe(measured, 1000, " ms").c_str(),
@@ -88,7 +89,8 @@ Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
         photos.passed(mode, "RenameRun");
         return seconds;
     };
-    const Pairs pairs = alternate(options.repeat, [&] { return bareDirectoryPass(photos); }, run);
+    const Pairs pairs = alternate(
+        options.repeat, [&] { return bareDirectoryPass(photos); }, run);
     printPairs("RenameRun", pairs);
 
     // One more run, keeping its lines, for the measurement alone.

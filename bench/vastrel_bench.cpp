@@ -32,8 +32,8 @@ int runBench(int argc, char **argv, const Options &options)
     std::vector<Figure> figures;
     {
         TempFolder tmp(options.tmp);
-        const bool needPhotos = options.wanted("run-100k") || options.wanted("go-100k") ||
-                                options.wanted("log-scroll-ms") || options.wanted("rss-100k-mb");
+        const bool needPhotos = options.wanted("run-100k") || options.wanted("go-100k")
+                                || options.wanted("log-scroll-ms") || options.wanted("rss-100k-mb");
         std::optional<EntryFolder> photos;
         if (needPhotos)
             photos.emplace(tmp.path() + "/Photos", options.entries, "photo_%06zu_holiday.jpg");

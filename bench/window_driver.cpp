@@ -58,7 +58,8 @@ Window::Window()
     frmMain->updatesTimer->stop();
     frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
     frmMain->show();
-    for (int i = 0; i < 1000 && !(frmMain->windowHandle() && frmMain->windowHandle()->isExposed()); ++i)
+    for (int i = 0; i < 1000 && !(frmMain->windowHandle() && frmMain->windowHandle()->isExposed());
+         ++i)
         settle();
     settle();
     go_ = frmMain->findChild<QAbstractButton *>(QStringLiteral("btnGo"));
@@ -99,8 +100,8 @@ double Window::go(CaseMode mode, std::size_t expectedLines)
     settle();
     const double seconds = secondsSince(start);
     check(static_cast<std::size_t>(log().count()) == expectedLines,
-          "the log holds " + std::to_string(log().count()) + " lines, not " +
-              std::to_string(expectedLines));
+          "the log holds " + std::to_string(log().count()) + " lines, not "
+              + std::to_string(expectedLines));
     check(log().scrollWidth() > 0, "the log's extent was not set");
     check(logPaints_->paints > paintsBefore, "the log was not repainted after the run");
     return seconds;

@@ -55,7 +55,8 @@ Figure goFigure(const Options &options, Window &window, EntryFolder &photos)
         photos.passed(mode, "btnGoClick");
         return seconds;
     };
-    const Pairs pairs = alternate(options.repeat, [&] { return bareDirectoryPass(photos); }, go);
+    const Pairs pairs = alternate(
+        options.repeat, [&] { return bareDirectoryPass(photos); }, go);
     printPairs("btnGoClick", pairs);
     std::printf("  extent %d px\n", window.log().scrollWidth());
     return {"go-100k", pairs.ratio.median(), 1.10};
@@ -99,8 +100,8 @@ Figure scrollFigure(const Options &options, Window &window)
     Samples times;
     for (int i = 0; i < std::max(3, options.repeat); ++i)
         times.add(scroll());
-    std::printf("  scroll and back %s; %.3f ms a repaint\n",
-                describe(times, 1000, " ms").c_str(), times.median() * 1000 / (2 * steps + 2));
+    std::printf("  scroll and back %s; %.3f ms a repaint\n", describe(times, 1000, " ms").c_str(),
+                times.median() * 1000 / (2 * steps + 2));
     return {"log-scroll-ms", times.median() * 1000, 50};
 }
 

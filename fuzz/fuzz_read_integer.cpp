@@ -22,8 +22,13 @@ std::optional<std::int32_t> reference(std::string_view text)
         text.remove_prefix(1);
     }
     int base = 10;
-    for (auto [prefix, prefixBase] : {std::pair<std::string_view, int>{"0x", 16}, {"0X", 16}, {"$", 16},
-                                      {"x", 16}, {"X", 16}, {"%", 2}, {"&", 8}}) {
+    for (auto [prefix, prefixBase] : {std::pair<std::string_view, int>{"0x", 16},
+                                      {"0X", 16},
+                                      {"$", 16},
+                                      {"x", 16},
+                                      {"X", 16},
+                                      {"%", 2},
+                                      {"&", 8}}) {
         if (text.starts_with(prefix)) {
             base = prefixBase;
             text.remove_prefix(prefix.size());
@@ -39,7 +44,8 @@ std::optional<std::int32_t> reference(std::string_view text)
     if (base == 10) {
         if (value > (negative ? 2147483648u : 2147483647u))
             return std::nullopt;
-        return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value));
+        return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(value)
+                                                  : static_cast<std::int64_t>(value));
     }
     if (value > 0xFFFFFFFFu)
         return std::nullopt;
@@ -53,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     std::string_view text(reinterpret_cast<const char *>(data), size);
     std::string_view trimmed = vastrel::trimControls(text);
-    if (!trimmed.empty() && (static_cast<unsigned char>(trimmed.front()) <= 32
-                             || static_cast<unsigned char>(trimmed.back()) <= 32))
+    if (!trimmed.empty()
+        && (static_cast<unsigned char>(trimmed.front()) <= 32
+            || static_cast<unsigned char>(trimmed.back()) <= 32))
         std::abort();
     if (vastrel::ReadInteger(trimmed) != reference(trimmed))
         std::abort();

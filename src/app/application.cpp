@@ -163,18 +163,16 @@ void Application::destroyForms()
     startFailed_ = false;
 }
 
-void Application::setErrorBoxAnswer(ErrorBoxAnswer answer)
-{
-    errorBoxAnswer() = std::move(answer);
-}
+void Application::setErrorBoxAnswer(ErrorBoxAnswer answer) { errorBoxAnswer() = std::move(answer); }
 
 QString Application::errorBoxText(const QString &message)
 {
     QString text = message;
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    return text + QStringLiteral("\r\rPress OK to ignore and risk data corruption.\r"
-                                 "Press Cancel to kill the program.");
+    return text
+           + QStringLiteral("\r\rPress OK to ignore and risk data corruption.\r"
+                            "Press Cancel to kill the program.");
 }
 
 std::unique_ptr<QMessageBox> Application::makeErrorBox(const QString &caption, const QString &text)

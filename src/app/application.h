@@ -36,8 +36,7 @@ public:
     // Stores the new window in `reference` before its layout and OnCreate run. On failure the
     // reference is cleared; inside a handler the error goes on to the handler's guard, in the
     // program body it is shown and run() then ends the program.
-    template <class T>
-    void createForm(T *&reference);
+    template <class T> void createForm(T *&reference);
 
     // Shows the main window and runs until terminate(); then destroys the windows. The exit code.
     int run();
@@ -53,8 +52,7 @@ public:
     // references. run() ends with this; tests use it between cases.
     void destroyForms();
 
-    template <class F>
-    void guard(F &&handler) noexcept;
+    template <class F> void guard(F &&handler) noexcept;
 
     // Seam for tests: answers the error box instead of showing it. Empty: the real box.
     using ErrorBoxAnswer =
@@ -79,8 +77,8 @@ private:
     std::unique_ptr<QApplication> ownQApplication_;
     bool initialized_ = false;
     bool terminated_ = false;
-    bool killed_ = false;       // Cancel in the error box, or an error while one was handled
-    bool startFailed_ = false;  // a window of the program body could not be created
+    bool killed_ = false;      // Cancel in the error box, or an error while one was handled
+    bool startFailed_ = false; // a window of the program body could not be created
     bool showingError_ = false;
     bool shuttingDown_ = false;
     int handlerDepth_ = 0;
@@ -93,8 +91,7 @@ private:
 
 extern Application application;
 
-template <class T>
-void Application::createForm(T *&reference)
+template <class T> void Application::createForm(T *&reference)
 {
     static_assert(std::is_base_of_v<TForm, T>, "windows derive from TForm");
     if (startFailed_)
@@ -114,8 +111,7 @@ void Application::createForm(T *&reference)
     }
 }
 
-template <class F>
-void Application::guard(F &&handler) noexcept
+template <class F> void Application::guard(F &&handler) noexcept
 {
     // After Cancel nothing runs any more, except the clean-up at the end.
     if (killed_ && !shuttingDown_)

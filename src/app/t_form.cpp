@@ -15,7 +15,8 @@ TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window) {}
 void TForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Window systems repeat sizes (a show, a configure notice); the layout rule runs on changes only.
+    // Window systems repeat sizes (a show, a configure notice); the layout rule runs on changes
+    // only.
     if (!created_ || destroying_ || size() == reportedSize_)
         return;
     reportedSize_ = size();
@@ -57,7 +58,8 @@ int TForm::ShowModal()
     // C++ division truncates towards zero, as the integer halving of the design does.
     const TForm *main = application.mainForm();
     if (main && main != this)
-        move(main->x() + (main->width() - width()) / 2, main->y() + (main->height() - height()) / 2);
+        move(main->x() + (main->width() - width()) / 2,
+             main->y() + (main->height() - height()) / 2);
 
     // Qt's application modality keeps input from every other window; their timers and painting
     // go on, because the nested loop below dispatches every event of the process.

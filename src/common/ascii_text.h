@@ -10,8 +10,14 @@
 
 namespace vastrel {
 
-constexpr char toLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
-constexpr char toUpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
+constexpr char toLowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+}
+constexpr char toUpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+}
 
 constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
@@ -25,7 +31,8 @@ constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 
 constexpr bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size()
+           && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The text without the given characters at its end.
@@ -37,7 +44,8 @@ inline std::string_view trimmedEnd(std::string_view text, std::string_view chara
 
 // The value of a run of digits in base 10 or 16 (either letter case); nullopt for an empty text
 // or any other character. A value above the cap reads as cap + 1, so a huge number cannot wrap.
-constexpr std::optional<std::size_t> readDigits(std::string_view text, unsigned base, std::size_t cap)
+constexpr std::optional<std::size_t> readDigits(std::string_view text, unsigned base,
+                                                std::size_t cap)
 {
     if (text.empty())
         return std::nullopt;

@@ -12,9 +12,9 @@ struct PanelColors {
 };
 
 struct ButtonColors {
-    QColor top, bottom;             // normal face
-    QColor hoverTop, hoverBottom;   // mouse over it
-    QColor downTop, downBottom;     // held down
+    QColor top, bottom;           // normal face
+    QColor hoverTop, hoverBottom; // mouse over it
+    QColor downTop, downBottom;   // held down
     QColor border, text, focus;
 };
 

@@ -23,8 +23,9 @@ QColor gradientColor(const QColor &from, const QColor &to, int line, int lines)
     const int last = lines - 1;
     if (line >= last)
         return to;
-    return QColor(blend(from.red(), to.red(), line, last), blend(from.green(), to.green(), line, last),
-                  blend(from.blue(), to.blue(), line, last), blend(from.alpha(), to.alpha(), line, last));
+    return QColor(
+        blend(from.red(), to.red(), line, last), blend(from.green(), to.green(), line, last),
+        blend(from.blue(), to.blue(), line, last), blend(from.alpha(), to.alpha(), line, last));
 }
 
 void fillGradient(QPainter &painter, const QRect &area, const QColor &from, const QColor &to,

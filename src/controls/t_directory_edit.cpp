@@ -57,7 +57,8 @@ QIcon folderGlyph()
 
 } // namespace
 
-TDirectoryEdit::TDirectoryEdit(QWidget *parent) : QLineEdit(parent), button_(new QToolButton(parent ? parent : this))
+TDirectoryEdit::TDirectoryEdit(QWidget *parent)
+    : QLineEdit(parent), button_(new QToolButton(parent ? parent : this))
 {
     button_->setIcon(folderGlyph());
     button_->setIconSize(QSize(16, 16));
@@ -78,7 +79,10 @@ TDirectoryEdit::~TDirectoryEdit()
 
 QToolButton *TDirectoryEdit::browseButton() const { return button_; }
 
-void TDirectoryEdit::setFolderChooser(FolderChooser chooser) { folderChooser() = std::move(chooser); }
+void TDirectoryEdit::setFolderChooser(FolderChooser chooser)
+{
+    folderChooser() = std::move(chooser);
+}
 
 QString TDirectoryEdit::startFolder() const
 {
@@ -132,7 +136,8 @@ void TDirectoryEdit::placeButton()
         return;
     const QRect edit = geometry();
     if (button_->parentWidget() == this)
-        button_->setGeometry(std::max(0, edit.width() - ButtonWidth), 0, ButtonWidth, edit.height());
+        button_->setGeometry(std::max(0, edit.width() - ButtonWidth), 0, ButtonWidth,
+                             edit.height());
     else
         button_->setGeometry(edit.x() + edit.width(), edit.y(), ButtonWidth, edit.height());
 }
@@ -149,7 +154,8 @@ void TDirectoryEdit::syncButton()
     button_->setEnabled(isEnabled());
     // Only an explicit hide of the edit hides the button; otherwise it shows with its parent,
     // as the edit does (reparenting marks a widget hidden without hiding it for good).
-    const bool hiddenByHand = testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden);
+    const bool hiddenByHand =
+        testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden);
     button_->setVisible(home != this && !hiddenByHand);
     placeButton();
 }

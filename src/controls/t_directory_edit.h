@@ -23,7 +23,7 @@ public:
     using FolderChooser = std::function<QString(QWidget *parent, const QString &startFolder)>;
     static void setFolderChooser(FolderChooser chooser); // empty: the real dialog
 
-    void browse(); // what a click on the browse button does
+    void browse();               // what a click on the browse button does
     QString startFolder() const; // the text when it names an existing folder, else ""
     void setVisible(bool visible) override;
 

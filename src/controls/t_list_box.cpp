@@ -118,8 +118,9 @@ public:
             return;
         const int margin = list_->textInset();
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
-                                                                                : QPalette::Inactive;
+                                           : (opt.state & QStyle::State_Active)
+                                               ? QPalette::Normal
+                                               : QPalette::Inactive;
         painter->save();
         painter->setClipRect(opt.rect, Qt::IntersectClip);
         painter->setFont(opt.font);

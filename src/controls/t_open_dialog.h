@@ -29,8 +29,8 @@ public:
     QStringList files() const;
     bool execute(QWidget *parent); // true when the user accepted
 
-    QString title() const;  // "Open existing file"
-    QString filter() const; // the one file-type choice, listing every file
+    QString title() const;                   // "Open existing file"
+    QString filter() const;                  // the one file-type choice, listing every file
     void prepare(QFileDialog &dialog) const; // title, filter and options onto a dialog
 
     // Seam for tests: answers the dialog instead of the system one; nullopt means cancel.

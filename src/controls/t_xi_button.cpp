@@ -26,7 +26,8 @@ bool TXiButton::isHovered() const { return hovered_ && underMouse(); }
 QSize TXiButton::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return QSize(std::max(75, metrics.horizontalAdvance(text()) + 16), std::max(25, metrics.height() + 8));
+    return QSize(std::max(75, metrics.horizontalAdvance(text()) + 16),
+                 std::max(25, metrics.height() + 8));
 }
 
 QRect TXiButton::focusRect() const

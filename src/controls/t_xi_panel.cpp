@@ -113,7 +113,8 @@ void TXiPanel::paintEvent(QPaintEvent *event)
     rect = paintBevel(painter, rect, outer_, bevelWidth_, colors);
     rect = paintBevel(painter, rect, inner_, bevelWidth_, colors);
     fillGradient(painter, rect, colors.gradientTop, colors.gradientBottom,
-                 direction_ == FillDirection::fdVertical ? GradientAxis::Vertical : GradientAxis::Horizontal,
+                 direction_ == FillDirection::fdVertical ? GradientAxis::Vertical
+                                                         : GradientAxis::Horizontal,
                  event->rect());
 }
 

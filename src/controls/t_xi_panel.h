@@ -20,9 +20,9 @@ public:
     void setColorScheme(ColorScheme scheme);
     ColorScheme colorScheme() const;
     void setBevelInner(BevelCut cut);
-    void setBevelOuter(BevelCut cut);  // default bvRaised
-    void setBevelWidth(int width);     // default 1
-    void setBorderStyle(BorderStyle style); // default bsNone
+    void setBevelOuter(BevelCut cut);               // default bvRaised
+    void setBevelWidth(int width);                  // default 1
+    void setBorderStyle(BorderStyle style);         // default bsNone
     void setFillDirection(FillDirection direction); // default fdVertical
     BevelCut bevelInner() const;
     BevelCut bevelOuter() const;

@@ -20,9 +20,9 @@ void applyAboutLayout(TForm &form)
     auto &dialog = static_cast<TfrmAbout &>(form);
     dialog.setupUi(&dialog);
     // A fixed dialog frame with the system menu and the close box only.
-    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint);
     dialog.move(443, 213);
 
     QFont title = dialog.Label1->font();
@@ -35,7 +35,8 @@ void applyAboutLayout(TForm &form)
 }
 
 namespace {
-const bool aboutLayoutRegistered = registerFormLayout(QStringLiteral("TfrmAbout"), applyAboutLayout);
+const bool aboutLayoutRegistered =
+    registerFormLayout(QStringLiteral("TfrmAbout"), applyAboutLayout);
 } // namespace
 
 void TfrmAbout::FormCreate()

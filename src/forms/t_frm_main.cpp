@@ -85,8 +85,8 @@ void applyMainLayout(TForm &form)
 
     window.OpenDialog1 = new TOpenDialog(&window);
     window.OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    window.OpenDialog1->setOptions(TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist |
-                                   TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail);
+    window.OpenDialog1->setOptions(TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist
+                                   | TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail);
 
     window.updatesTimer = new QTimer(&window);
     window.updatesTimer->setObjectName(QStringLiteral("updatesTimer"));
@@ -104,10 +104,7 @@ TfrmMain::TfrmMain()
     connect(&updateCheck_, &QFutureWatcherBase::finished, this, &TfrmMain::updateCheckFinished);
 }
 
-TfrmMain::~TfrmMain()
-{
-    stopUpdateCheck();
-}
+TfrmMain::~TfrmMain() { stopUpdateCheck(); }
 
 void TfrmMain::stopUpdateCheck()
 {
@@ -131,9 +128,9 @@ void TfrmMain::FormCreate()
         panelMain->setColorScheme(ColorScheme::csSky);
         panelMain->show();
 
-        for (QWidget *control : std::initializer_list<QWidget *>{
-                 checkDir, checkFiles, textDir, listFiles, btnAddFile, btnDeleteFile, listOutput,
-                 toggleCase})
+        for (QWidget *control :
+             std::initializer_list<QWidget *>{checkDir, checkFiles, textDir, listFiles, btnAddFile,
+                                              btnDeleteFile, listOutput, toggleCase})
             moveOnto(control, panelMain);
 
         toggleCase->setChecked(false);
@@ -196,7 +193,8 @@ void TfrmMain::FormDestroy()
         // Releasing a panel takes its controls off it; the window still owns them and releases
         // them itself later.
         const auto release = [this](auto *&control) {
-            for (QWidget *child : control->template findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            for (QWidget *child :
+                 control->template findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                 child->setParent(this);
             delete control;
             control = nullptr;

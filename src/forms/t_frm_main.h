@@ -11,8 +11,8 @@
 
 #include "app/t_form.h"
 #include "controls/t_open_dialog.h"
-#include "update/download_text.h"
 #include "ui_main.h"
+#include "update/download_text.h"
 
 class TXiButton;
 class TXiPanel;

@@ -252,8 +252,7 @@ MoveOutcome CaseMover::move(const std::string &directory, const std::string &nam
     return respell(dir, stored, wanted);
 }
 
-MoveOutcome CaseMover::respell(Directory &dir, const std::string &stored,
-                               const std::string &wanted)
+MoveOutcome CaseMover::respell(Directory &dir, const std::string &stored, const std::string &wanted)
 {
     if (dir.noReplace == NoReplaceCase::Unknown || dir.noReplace == NoReplaceCase::Respells) {
         const StepOutcome step = dir.access->renameNoReplace(stored, wanted);
@@ -301,7 +300,8 @@ MoveOutcome CaseMover::respell(Directory &dir, const std::string &stored,
             const Spelled spelled = dir.inPlaceRespells == Known::Yes
                                         ? Spelled::Wanted
                                         : dir.readSpelling(stored, wanted);
-            if (spelled == Spelled::Wanted || (spelled == Spelled::Unclear && !dir.readBacksSpent())) {
+            if (spelled == Spelled::Wanted
+                || (spelled == Spelled::Unclear && !dir.readBacksSpent())) {
                 if (spelled == Spelled::Wanted)
                     dir.inPlaceRespells = Known::Yes;
                 dir.note(stored, wanted);
@@ -359,8 +359,7 @@ MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &store
 std::string CaseMover::temporaryName(const std::string &stored)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string suffix =
-        ".vastrel-" + files_.processTag() + "-" + std::to_string(++counter);
+    const std::string suffix = ".vastrel-" + files_.processTag() + "-" + std::to_string(++counter);
     std::size_t keep = stored.size();
     if (keep + suffix.size() > MaxNameBytes) {
         keep = MaxNameBytes > suffix.size() ? MaxNameBytes - suffix.size() : 0;

@@ -38,9 +38,9 @@ struct MoveOutcome {
 
 // What one rename step did.
 enum class StepResult {
-    Done,        // the system reports the rename made (whether the spelling changed is another matter)
-    Taken,       // refused: the target name reaches an entry (on a volume that ignores case,
-                 // possibly the entry itself)
+    Done,  // the system reports the rename made (whether the spelling changed is another matter)
+    Taken, // refused: the target name reaches an entry (on a volume that ignores case,
+           // possibly the entry itself)
     Unsupported, // the volume or platform has no such step
     Failed,      // any other refusal; nothing changed
 };

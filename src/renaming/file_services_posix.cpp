@@ -29,7 +29,10 @@ std::string reasonText(int error) { return reasonFromMessage(std::strerror(error
 
 bool isDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
-bool looksHidden(std::string_view name) { return !name.empty() && name[0] == '.' && !isDotEntry(name); }
+bool looksHidden(std::string_view name)
+{
+    return !name.empty() && name[0] == '.' && !isDotEntry(name);
+}
 
 std::uint32_t attributeWord(const struct stat &st, std::string_view name)
 {
@@ -215,7 +218,10 @@ public:
 
     std::string processTag() override { return std::to_string(::getpid()); }
 
-    void pause(int milliseconds) override { ::usleep(static_cast<useconds_t>(milliseconds) * 1000); }
+    void pause(int milliseconds) override
+    {
+        ::usleep(static_cast<useconds_t>(milliseconds) * 1000);
+    }
 };
 
 } // namespace

@@ -77,7 +77,10 @@ std::string reasonText(DWORD error)
     return text;
 }
 
-bool isNameTaken(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
+bool isNameTaken(DWORD error)
+{
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
 
 // A directory is its path here. Every step is MoveFileW, which never replaces another entry, so
 // a directory that changed since its behaviour was learned can only make a step fail.

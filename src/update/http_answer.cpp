@@ -67,7 +67,9 @@ class AnswerStream {
 public:
     enum class Line { Ended, EndedByClose, Closed, Failed };
 
-    AnswerStream(ByteSource &source, const AnswerLimits &limits) : source_(source), limits_(limits) {}
+    AnswerStream(ByteSource &source, const AnswerLimits &limits) : source_(source), limits_(limits)
+    {
+    }
 
     // A line ends at CR LF, LF CR, LF or CR. The second byte of a pair is skipped lazily, on
     // the next read, so nothing waits for a byte that may never come.

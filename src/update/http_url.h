@@ -10,7 +10,7 @@
 namespace vastrel {
 
 struct HttpUrl {
-    std::string host;       // as handed to name resolution (IPv6 without brackets)
+    std::string host; // as handed to name resolution (IPv6 without brackets)
     std::uint16_t port = 80;
     std::string hostHeader; // value of the Host line: brackets for IPv6, ":port" unless 80
     std::string target;     // from the first "/" after the host, query included; "/" when absent

@@ -19,10 +19,7 @@ namespace {
 
 constexpr std::uintptr_t noSocket = ~std::uintptr_t{0};
 
-int fdOf(std::uintptr_t handle)
-{
-    return static_cast<int>(handle);
-}
+int fdOf(std::uintptr_t handle) { return static_cast<int>(handle); }
 
 // 1 ready, 0 timed out, -1 failed or stopped.
 int waitFor(int fd, short events, int waitMs, const std::stop_token &stop)
@@ -44,10 +41,7 @@ struct AddrInfoDeleter {
 
 } // namespace
 
-TcpSocket::~TcpSocket()
-{
-    close();
-}
+TcpSocket::~TcpSocket() { close(); }
 
 void TcpSocket::close()
 {
@@ -77,7 +71,8 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
     addrinfo *found = resolved->get();
 
     for (addrinfo *address = found; address; address = address->ai_next) {
-        int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+        int fd =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
         if (fd < 0)
             continue;
         handle_ = static_cast<std::uintptr_t>(fd);
@@ -93,7 +88,8 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
             int ready = waitFor(fd, POLLOUT, millisecondsLeft(deadline), stop_);
             int error = 0;
             socklen_t length = sizeof error;
-            if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+            if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0
+                && error == 0)
                 return true;
             if (ready == 0) {
                 close();
@@ -134,7 +130,8 @@ bool TcpSocket::sendAll(std::string_view data, Clock::time_point deadline)
     return true;
 }
 
-TcpSocket::Received TcpSocket::receive(char *buffer, std::size_t capacity, std::size_t &received, int waitMs)
+TcpSocket::Received TcpSocket::receive(char *buffer, std::size_t capacity, std::size_t &received,
+                                       int waitMs)
 {
     received = 0;
     if (handle_ == noSocket)

@@ -15,10 +15,7 @@ namespace {
 
 constexpr std::uintptr_t noSocket = ~std::uintptr_t{0};
 
-SOCKET socketOf(std::uintptr_t handle)
-{
-    return static_cast<SOCKET>(handle);
-}
+SOCKET socketOf(std::uintptr_t handle) { return static_cast<SOCKET>(handle); }
 
 bool startWinsock()
 {
@@ -59,10 +56,7 @@ struct AddrInfoDeleter {
 
 } // namespace
 
-TcpSocket::~TcpSocket()
-{
-    close();
-}
+TcpSocket::~TcpSocket() { close(); }
 
 void TcpSocket::close()
 {
@@ -111,7 +105,9 @@ bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time
             int error = 0;
             int length = sizeof error;
             if (ready == 1
-                && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &length) == 0
+                && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error),
+                                &length)
+                       == 0
                 && error == 0)
                 return true;
             if (ready == 0) {
@@ -148,7 +144,8 @@ bool TcpSocket::sendAll(std::string_view data, Clock::time_point deadline)
     return true;
 }
 
-TcpSocket::Received TcpSocket::receive(char *buffer, std::size_t capacity, std::size_t &received, int waitMs)
+TcpSocket::Received TcpSocket::receive(char *buffer, std::size_t capacity, std::size_t &received,
+                                       int waitMs)
 {
     received = 0;
     if (handle_ == noSocket)

@@ -17,7 +17,8 @@ void applyProbeLayout(TForm &form)
     auto &probe = static_cast<TfrmProbe &>(form);
     probe.journal = probeJournal;
     if (probe.journal)
-        *probe.journal << QStringLiteral("layout ") + QString::fromLatin1(form.metaObject()->className());
+        *probe.journal << QStringLiteral("layout ")
+                              + QString::fromLatin1(form.metaObject()->className());
     probe.resize(200, 100);
     probe.button = new QPushButton(QStringLiteral("Press"), &probe);
     probe.button->setObjectName(QStringLiteral("button"));
@@ -27,8 +28,8 @@ void applyProbeLayout(TForm &form)
     QObject::connect(probe.button, SIGNAL(clicked()), &probe, SLOT(buttonClick()));
 }
 
-const bool registered = registerFormLayout(QStringLiteral("TFRMPROBE"), applyProbeLayout) &&
-                        registerFormLayout(QStringLiteral("TfrmSecond"), applyProbeLayout);
+const bool registered = registerFormLayout(QStringLiteral("TFRMPROBE"), applyProbeLayout)
+                        && registerFormLayout(QStringLiteral("TfrmSecond"), applyProbeLayout);
 
 } // namespace
 

@@ -12,9 +12,9 @@
 class TfrmProbe : public TForm {
     Q_OBJECT
 public:
-    QPushButton *button = nullptr;    // made by the registered layout
-    std::function<void()> onClick;     // what the click handler does
-    QStringList *journal = nullptr;    // where the handlers write what they saw
+    QPushButton *button = nullptr;  // made by the registered layout
+    std::function<void()> onClick;  // what the click handler does
+    QStringList *journal = nullptr; // where the handlers write what they saw
 
 public slots:
     void FormCreate();

@@ -68,7 +68,8 @@ void TestApplication::createsInTwoPhasesIntoTheReference()
     application.createForm(frmProbe);
     QVERIFY(frmProbe);
     // The layout came first, and FormCreate already found the window in its reference.
-    QCOMPARE(journal_, (QStringList{"layout TfrmProbe", "create TfrmProbe reference set button made"}));
+    QCOMPARE(journal_,
+             (QStringList{"layout TfrmProbe", "create TfrmProbe reference set button made"}));
     QVERIFY(frmProbe->isHidden());
 }
 
@@ -101,12 +102,13 @@ void TestApplication::missingLayoutIsAnError()
     frmBare = reinterpret_cast<TfrmBare *>(this); // must be cleared by the failed creation
     application.guard([] { application.createForm(frmBare); });
     QVERIFY(!frmBare);
-    QCOMPARE(boxTexts_,
-             QStringList{QStringLiteral("%1|Form resource TfrmBare not found. For resourceless forms "
-                                        "CreateNew constructor must be used. See the global variable "
-                                        "RequireDerivedFormResource.")
-                             .arg(application.title()) +
-                         PressInstructions});
+    QCOMPARE(
+        boxTexts_,
+        QStringList{QStringLiteral("%1|Form resource TfrmBare not found. For resourceless forms "
+                                   "CreateNew constructor must be used. See the global variable "
+                                   "RequireDerivedFormResource.")
+                        .arg(application.title())
+                    + PressInstructions});
     QVERIFY(!application.mainForm());
 }
 
@@ -146,12 +148,17 @@ void TestApplication::errorBoxText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no full stop") << "Access denied" << "Access denied." + PressInstructions;
-    QTest::newRow("full stop") << "Disk full." << "Disk full." + PressInstructions;
+    QTest::newRow("no full stop") << "Access denied"
+                                  << "Access denied." + PressInstructions;
+    QTest::newRow("full stop") << "Disk full."
+                               << "Disk full." + PressInstructions;
     QTest::newRow("empty") << "" << PressInstructions;
-    QTest::newRow("ends in a blank") << "Odd " << "Odd ." + PressInstructions;
-    QTest::newRow("ellipsis") << "Wait..." << "Wait..." + PressInstructions;
-    QTest::newRow("two lines") << "First\rSecond" << "First\rSecond." + PressInstructions;
+    QTest::newRow("ends in a blank") << "Odd "
+                                     << "Odd ." + PressInstructions;
+    QTest::newRow("ellipsis") << "Wait..."
+                              << "Wait..." + PressInstructions;
+    QTest::newRow("two lines") << "First\rSecond"
+                               << "First\rSecond." + PressInstructions;
 }
 
 void TestApplication::errorBoxText()
@@ -164,7 +171,7 @@ void TestApplication::errorBoxText()
 void TestApplication::errorBoxLook()
 {
     auto box = Application::makeErrorBox(QStringLiteral("Vastrel"),
-                                          Application::errorBoxText(QStringLiteral("Boom")));
+                                         Application::errorBoxText(QStringLiteral("Boom")));
     QCOMPARE(box->icon(), QMessageBox::Critical);
     QCOMPARE(box->windowTitle(), QStringLiteral("Vastrel"));
     QCOMPARE(box->standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
@@ -205,8 +212,7 @@ void TestApplication::programEnds_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("output");
     QTest::newRow("close the main window")
-        << "close" << 0
-        << QStringList{"late handler", "destroy TfrmSecond", "destroy TfrmProbe"};
+        << "close" << 0 << QStringList{"late handler", "destroy TfrmSecond", "destroy TfrmProbe"};
     QTest::newRow("Cancel in the error box")
         << "cancel" << 0 << QStringList{"box", "destroy TfrmSecond", "destroy TfrmProbe"};
     QTest::newRow("box closed without a button")

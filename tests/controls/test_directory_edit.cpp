@@ -218,7 +218,8 @@ void DirectoryEditTest::destroyedInEitherOrder()
         QWidget window;
         auto *edit = new TDirectoryEdit(&window);
         delete edit->browseButton(); // someone else deleted it: the edit carries on
-        TDirectoryEdit::setFolderChooser([](QWidget *, const QString &) { return QStringLiteral("/tmp"); });
+        TDirectoryEdit::setFolderChooser(
+            [](QWidget *, const QString &) { return QStringLiteral("/tmp"); });
         QVERIFY(edit->browseButton() == nullptr);
         edit->resize(100, 20);
         edit->setEnabled(false);

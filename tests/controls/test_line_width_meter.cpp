@@ -62,9 +62,8 @@ const std::vector<QString> &fallbackSamples()
 const std::vector<std::pair<char16_t, char16_t>> &mixedRanges()
 {
     static const std::vector<std::pair<char16_t, char16_t>> ranges{
-        {0x0020, 0x007E}, {0x00A0, 0x00FF}, {0x0100, 0x024F}, {0x0370, 0x03FF},
-        {0x0400, 0x04FF}, {0x2000, 0x206F}, {0x20A0, 0x20CF}, {0x2100, 0x218F},
-        {0x2190, 0x22FF}, {0x2500, 0x25FF},
+        {0x0020, 0x007E}, {0x00A0, 0x00FF}, {0x0100, 0x024F}, {0x0370, 0x03FF}, {0x0400, 0x04FF},
+        {0x2000, 0x206F}, {0x20A0, 0x20CF}, {0x2100, 0x218F}, {0x2190, 0x22FF}, {0x2500, 0x25FF},
     };
     return ranges;
 }
@@ -101,20 +100,21 @@ void LineWidthMeterTest::eachKindOfCharacter_data()
     QTest::addColumn<QString>("character");
     QTest::addColumn<bool>("summed");
     const std::vector<std::pair<char32_t, bool>> rows{
-        {U'a', true},    {U'W', true},    {U'7', true},    {U' ', true},    {U'>', true},
-        {U'\\', true},   {U'.', true},    {0x00E9, true},  {0x00A0, true},  {0x00DF, true},
-        {0x0142, true},  {0x03BB, true},  {0x0436, true},  {0x20AC, true},  {0x2192, true},
+        {U'a', true},   {U'W', true},   {U'7', true},   {U' ', true},   {U'>', true},
+        {U'\\', true},  {U'.', true},   {0x00E9, true}, {0x00A0, true}, {0x00DF, true},
+        {0x0142, true}, {0x03BB, true}, {0x0436, true}, {0x20AC, true}, {0x2192, true},
     };
     for (const auto &[code, summed] : rows)
         QTest::addRow("U+%04X", unsigned(code)) << text({code}) << summed;
     for (const QString &sample : fallbackSamples()) {
-        const char32_t code = sample.size() == 2 ? QChar::surrogateToUcs4(sample[0], sample[1])
-                                                 : sample[0].unicode();
+        const char32_t code =
+            sample.size() == 2 ? QChar::surrogateToUcs4(sample[0], sample[1]) : sample[0].unicode();
         QTest::addRow("U+%04X", unsigned(code)) << sample << false;
     }
     const QString missing = missingFromTheFace(logFont());
     if (!missing.isEmpty())
-        QTest::addRow("U+%04X, not in the face", unsigned(missing.at(0).unicode())) << missing << false;
+        QTest::addRow("U+%04X, not in the face", unsigned(missing.at(0).unicode()))
+            << missing << false;
 }
 
 void LineWidthMeterTest::eachKindOfCharacter()

@@ -69,7 +69,8 @@ void ListBoxTest::scrollWidthIsHorizontalRange()
     QCOMPARE(list.scrollWidth(), extent);
 
     const bool above = extent + insets > viewport;
-    QCOMPARE(list.horizontalScrollBarPolicy(), above ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QCOMPARE(list.horizontalScrollBarPolicy(),
+             above ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     QCOMPARE(list.horizontalScrollBar()->isVisible(), above);
     QCOMPARE(list.horizontalScrollBar()->minimum(), 0);
     QCOMPARE(list.horizontalScrollBar()->maximum(), std::max(0, extent + insets - viewport));
@@ -101,7 +102,8 @@ void ListBoxTest::rangeFollowsResizeAndVerticalBar()
 
     // The range moves the lines: at the far end the first line starts left of the viewport.
     list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
-    QCOMPARE(list.visualRect(list.model()->index(0, 0)).left(), -(drawn - list.viewport()->width()));
+    QCOMPARE(list.visualRect(list.model()->index(0, 0)).left(),
+             -(drawn - list.viewport()->width()));
 }
 
 // By pixels: a line wider than the list, scrolled to the far end, must end exactly as the same
@@ -202,7 +204,7 @@ void ListBoxTest::itemsAddDeleteClear()
     QCOMPARE(list.model()->rowCount(), 4);
     list.deleteItem(1);
     QCOMPARE(list.items(), QStringList({"one", "three", "two"}));
-    list.deleteItem(7);  // out of range: nothing
+    list.deleteItem(7); // out of range: nothing
     list.deleteItem(-1);
     QCOMPARE(list.count(), 3);
     QCOMPARE(list.item(2), QStringLiteral("two"));
@@ -351,8 +353,10 @@ void ListBoxTest::manyLinesInUniformRows()
     const int rowHeight = list.visualRect(list.model()->index(lines - 2, 0)).height();
     QVERIFY(rowHeight > 0);
     QCOMPARE(list.visualRect(last).height(), rowHeight);
-    QCOMPARE(list.visualRect(last).top() - list.visualRect(list.model()->index(lines - 2, 0)).top(), rowHeight);
-    QCOMPARE(list.item(lines - 1), QStringLiteral("C:\\Photos\\img_99999.jpg >> C:\\Photos\\IMG_99999.JPG"));
+    QCOMPARE(list.visualRect(last).top() - list.visualRect(list.model()->index(lines - 2, 0)).top(),
+             rowHeight);
+    QCOMPARE(list.item(lines - 1),
+             QStringLiteral("C:\\Photos\\img_99999.jpg >> C:\\Photos\\IMG_99999.JPG"));
 }
 
 QTEST_MAIN(ListBoxTest)

@@ -45,8 +45,8 @@ void whenDialogOpens(std::function<void(QDialog *)> act)
     poll->start(5);
 }
 
-const TOpenDialog::Options designed = TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist |
-                                      TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail;
+const TOpenDialog::Options designed = TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist
+                                      | TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail;
 
 void makeFiles(const QTemporaryDir &dir, const QStringList &names)
 {
@@ -95,10 +95,11 @@ void OpenDialogTest::dialogSettings_data()
     QTest::addColumn<int>("options");
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<int>("viewMode");
-    QTest::newRow("the window's options") << int(designed) << int(QFileDialog::ExistingFiles)
-                                          << int(QFileDialog::Detail);
-    QTest::newRow("one existing file, list view") << int(TOpenDialog::ofFileMustExist)
-                                                  << int(QFileDialog::ExistingFile) << int(QFileDialog::List);
+    QTest::newRow("the window's options")
+        << int(designed) << int(QFileDialog::ExistingFiles) << int(QFileDialog::Detail);
+    QTest::newRow("one existing file, list view")
+        << int(TOpenDialog::ofFileMustExist) << int(QFileDialog::ExistingFile)
+        << int(QFileDialog::List);
     QTest::newRow("no options") << 0 << int(QFileDialog::AnyFile) << int(QFileDialog::List);
 }
 

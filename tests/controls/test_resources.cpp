@@ -58,9 +58,9 @@ int countNear(const QImage &image, const QColor &colour, int tolerance)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (c.alpha() > 200 && std::abs(c.red() - colour.red()) <= tolerance &&
-                std::abs(c.green() - colour.green()) <= tolerance &&
-                std::abs(c.blue() - colour.blue()) <= tolerance)
+            if (c.alpha() > 200 && std::abs(c.red() - colour.red()) <= tolerance
+                && std::abs(c.green() - colour.green()) <= tolerance
+                && std::abs(c.blue() - colour.blue()) <= tolerance)
                 ++n;
         }
     return n;
@@ -82,8 +82,8 @@ double differencePerPixel(const QImage &a, const QImage &b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-            difference += std::abs(p.alpha() - q.alpha()) + std::abs(p.red() - q.red()) +
-                          std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+            difference += std::abs(p.alpha() - q.alpha()) + std::abs(p.red() - q.red())
+                          + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
         }
     return double(difference) / (a.width() * a.height());
 }
@@ -110,7 +110,8 @@ QList<IconEntry> readIconDirectory(const QByteArray &data)
         e.bytes = data.mid(int(u32(at + 12)), int(u32(at + 8)));
         e.png = e.bytes.startsWith("\x89PNG\r\n\x1a\n");
         if (!e.png && e.bytes.size() >= 16) // a BMP header: its own bit count
-            e.bitsPerPixel = std::min(e.bitsPerPixel, int(uchar(e.bytes[14]) | uchar(e.bytes[15]) << 8));
+            e.bitsPerPixel =
+                std::min(e.bitsPerPixel, int(uchar(e.bytes[14]) | uchar(e.bytes[15]) << 8));
         entries.append(e);
     }
     return entries;
@@ -123,12 +124,12 @@ void ResourcesTest::glyphRenders16x16_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("mark");   // a colour the description names
     QTest::addColumn<QColor>("second"); // and another
-    QTest::newRow("add files: blue pages, gold badge") << "add_files" << QColor(240, 180, 20)
-                                                       << QColor(47, 111, 192);
-    QTest::newRow("delete files: pages crossed in red") << "delete_files" << QColor(224, 32, 32)
-                                                        << QColor(47, 111, 192);
-    QTest::newRow("information: white i on blue") << "information" << QColor(255, 255, 255)
-                                                  << QColor(50, 120, 210);
+    QTest::newRow("add files: blue pages, gold badge")
+        << "add_files" << QColor(240, 180, 20) << QColor(47, 111, 192);
+    QTest::newRow("delete files: pages crossed in red")
+        << "delete_files" << QColor(224, 32, 32) << QColor(47, 111, 192);
+    QTest::newRow("information: white i on blue")
+        << "information" << QColor(255, 255, 255) << QColor(50, 120, 210);
 }
 
 void ResourcesTest::glyphRenders16x16()
@@ -145,7 +146,8 @@ void ResourcesTest::glyphRenders16x16()
     const QIcon icon = glyphIcon(name);
     // With its twin for screens of double density.
     QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
-    const QImage image = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image =
+        icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(16, 16));
     QVERIFY(image.hasAlphaChannel());
     QVERIFY(transparentCount(image) > 0);   // a shape, not a square
@@ -167,16 +169,21 @@ void ResourcesTest::disabledGlyphIsGrey()
 {
     QFETCH(QString, name);
     const QIcon icon = glyphIcon(name);
-    const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage disabled =
-        icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage normal =
+        icon.pixmap(QSize(16, 16), QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(disabled.size(), QSize(16, 16));
     QVERIFY(disabled != normal);
     int coloured = 0;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const QColor c = disabled.pixelColor(x, y);
-            if (c.alpha() > 0 && std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 24)
+            if (c.alpha() > 0
+                && std::max({c.red(), c.green(), c.blue()})
+                           - std::min({c.red(), c.green(), c.blue()})
+                       > 24)
                 ++coloured;
         }
     QCOMPARE(coloured, 0);
@@ -206,9 +213,11 @@ void ResourcesTest::rasterArtMatchesItsSvg()
             QString source = file;
             source.remove(QRegularExpression(QStringLiteral("(@2x|_[0-9]+)?\\.png$")));
             const QImage png = QImage(art.filePath(file)).convertToFormat(QImage::Format_ARGB32);
-            const QImage fromSvg = render(sourceDir + "/" + folder + "/" + source + ".svg", png.width());
+            const QImage fromSvg =
+                render(sourceDir + "/" + folder + "/" + source + ".svg", png.width());
             const double perPixel = differencePerPixel(png, fromSvg);
-            QVERIFY2(perPixel < 4.0, qPrintable(QString("%1 differs by %2").arg(file).arg(perPixel)));
+            QVERIFY2(perPixel < 4.0,
+                     qPrintable(QString("%1 differs by %2").arg(file).arg(perPixel)));
             ++compared;
         }
     }
@@ -246,7 +255,8 @@ void ResourcesTest::iconGroupMatchesArt()
         QVERIFY(!fromIco.isNull());
         const QImage fromSvg = render(sourceDir + "/icons/vastrel.svg", fromIco.width());
         const double perPixel = differencePerPixel(fromIco, fromSvg);
-        QVERIFY2(perPixel < 4.0, qPrintable(QString("image %1 differs by %2").arg(i).arg(perPixel)));
+        QVERIFY2(perPixel < 4.0,
+                 qPrintable(QString("image %1 differs by %2").arg(i).arg(perPixel)));
     }
 }
 
@@ -261,13 +271,13 @@ void ResourcesTest::manifestAsDesigned()
         if (!xml.isStartElement())
             continue;
         const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == QLatin1String("assemblyIdentity") &&
-            a.value("name") == QLatin1String("Microsoft.Windows.Common-Controls"))
-            commonControls = a.value("version") == QLatin1String("6.0.0.0") &&
-                             a.value("publicKeyToken") == QLatin1String("6595b64144ccf1df");
+        if (xml.name() == QLatin1String("assemblyIdentity")
+            && a.value("name") == QLatin1String("Microsoft.Windows.Common-Controls"))
+            commonControls = a.value("version") == QLatin1String("6.0.0.0")
+                             && a.value("publicKeyToken") == QLatin1String("6595b64144ccf1df");
         if (xml.name() == QLatin1String("requestedExecutionLevel"))
-            asInvoker = a.value("level") == QLatin1String("asInvoker") &&
-                        a.value("uiAccess") == QLatin1String("false");
+            asInvoker = a.value("level") == QLatin1String("asInvoker")
+                        && a.value("uiAccess") == QLatin1String("false");
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QVERIFY(commonControls);
@@ -276,7 +286,8 @@ void ResourcesTest::manifestAsDesigned()
 
 void ResourcesTest::resourceScriptCompiles()
 {
-    const QString windres = QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-windres"));
+    const QString windres =
+        QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-windres"));
     if (windres.isEmpty())
         QSKIP("no mingw-w64 windres here");
     QTemporaryDir out;

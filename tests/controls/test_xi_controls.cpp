@@ -15,7 +15,10 @@ Q_DECLARE_METATYPE(BorderStyle)
 
 namespace {
 
-QImage shot(QWidget &widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage shot(QWidget &widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 QColor at(const QImage &image, int x, int y) { return QColor(image.pixel(x, y)); }
 
@@ -53,10 +56,11 @@ void XiControlsTest::gradientRunsTopToBottom_data()
     QTest::addColumn<QColor>("top");
     QTest::addColumn<QColor>("bottom");
     const QColor white(255, 255, 255);
-    QTest::newRow("sky, window size then taller") << ColorScheme::csSky << QSize(505, 361) << QSize(505, 700)
-                                                  << white << QColor(193, 224, 255);
-    QTest::newRow("sky, shrunk to 3 rows") << ColorScheme::csSky << QSize(200, 100) << QSize(200, 3) << white
-                                           << QColor(193, 224, 255);
+    QTest::newRow("sky, window size then taller")
+        << ColorScheme::csSky << QSize(505, 361) << QSize(505, 700) << white
+        << QColor(193, 224, 255);
+    QTest::newRow("sky, shrunk to 3 rows")
+        << ColorScheme::csSky << QSize(200, 100) << QSize(200, 3) << white << QColor(193, 224, 255);
     QTest::newRow("rose") << ColorScheme::csRose << QSize(252, 25) << QSize(400, 80) << white
                           << QColor(255, 204, 204);
     QTest::newRow("neo grass") << ColorScheme::csNeoGrass << QSize(50, 40) << QSize(60, 361)
@@ -148,15 +152,16 @@ void XiControlsTest::contentsMarginsFollowFrame_data()
     QTest::addColumn<int>("bevelWidth");
     QTest::addColumn<BorderStyle>("border");
     QTest::addColumn<int>("margin");
-    QTest::newRow("default: raised outer, 1 pixel") << BevelCut::bvRaised << BevelCut::bvNone << 1
-                                                    << BorderStyle::bsNone << 1;
-    QTest::newRow("no frame (the background panel)") << BevelCut::bvNone << BevelCut::bvNone << 1
-                                                     << BorderStyle::bsNone << 0;
-    QTest::newRow("two bevels of 2 and a border") << BevelCut::bvRaised << BevelCut::bvLowered << 2
-                                                  << BorderStyle::bsSingle << 5;
-    QTest::newRow("border only") << BevelCut::bvNone << BevelCut::bvNone << 3 << BorderStyle::bsSingle << 1;
-    QTest::newRow("inner bevel only, 3 wide") << BevelCut::bvNone << BevelCut::bvRaised << 3
-                                              << BorderStyle::bsNone << 3;
+    QTest::newRow("default: raised outer, 1 pixel")
+        << BevelCut::bvRaised << BevelCut::bvNone << 1 << BorderStyle::bsNone << 1;
+    QTest::newRow("no frame (the background panel)")
+        << BevelCut::bvNone << BevelCut::bvNone << 1 << BorderStyle::bsNone << 0;
+    QTest::newRow("two bevels of 2 and a border")
+        << BevelCut::bvRaised << BevelCut::bvLowered << 2 << BorderStyle::bsSingle << 5;
+    QTest::newRow("border only") << BevelCut::bvNone << BevelCut::bvNone << 3
+                                 << BorderStyle::bsSingle << 1;
+    QTest::newRow("inner bevel only, 3 wide")
+        << BevelCut::bvNone << BevelCut::bvRaised << 3 << BorderStyle::bsNone << 3;
 }
 
 void XiControlsTest::contentsMarginsFollowFrame()
@@ -240,22 +245,22 @@ void XiControlsTest::buttonFaceByState_data()
     const ButtonColors sky = buttonColors(ColorScheme::csNeoSky);
     const ButtonColors grey = disabledButtonColors();
     const QColor grassBorder(55, 111, 21), skyBorder(0, 89, 179);
-    QTest::newRow("grass normal") << ColorScheme::csNeoGrass << ButtonState::Normal << QColor(232, 249, 221)
-                                  << QColor(142, 223, 94) << grassBorder;
+    QTest::newRow("grass normal") << ColorScheme::csNeoGrass << ButtonState::Normal
+                                  << QColor(232, 249, 221) << QColor(142, 223, 94) << grassBorder;
     QTest::newRow("grass hover") << ColorScheme::csNeoGrass << ButtonState::Hover << grass.hoverTop
                                  << grass.hoverBottom << grassBorder;
     QTest::newRow("grass down") << ColorScheme::csNeoGrass << ButtonState::Down << grass.downTop
                                 << grass.downBottom << grassBorder;
-    QTest::newRow("grass disabled") << ColorScheme::csNeoGrass << ButtonState::Disabled << grey.top << grey.bottom
-                                    << grey.border;
-    QTest::newRow("neo sky normal") << ColorScheme::csNeoSky << ButtonState::Normal << sky.top << sky.bottom
-                                    << skyBorder;
+    QTest::newRow("grass disabled") << ColorScheme::csNeoGrass << ButtonState::Disabled << grey.top
+                                    << grey.bottom << grey.border;
+    QTest::newRow("neo sky normal")
+        << ColorScheme::csNeoSky << ButtonState::Normal << sky.top << sky.bottom << skyBorder;
     QTest::newRow("neo sky hover") << ColorScheme::csNeoSky << ButtonState::Hover << sky.hoverTop
                                    << sky.hoverBottom << skyBorder;
-    QTest::newRow("neo sky down") << ColorScheme::csNeoSky << ButtonState::Down << sky.downTop << sky.downBottom
-                                  << skyBorder;
-    QTest::newRow("neo sky disabled") << ColorScheme::csNeoSky << ButtonState::Disabled << grey.top
-                                      << grey.bottom << grey.border;
+    QTest::newRow("neo sky down") << ColorScheme::csNeoSky << ButtonState::Down << sky.downTop
+                                  << sky.downBottom << skyBorder;
+    QTest::newRow("neo sky disabled")
+        << ColorScheme::csNeoSky << ButtonState::Disabled << grey.top << grey.bottom << grey.border;
 }
 
 void XiControlsTest::buttonFaceByState()
@@ -395,7 +400,8 @@ void XiControlsTest::keysClick_data()
     QTest::addColumn<int>("clicksOnPress");
     QTest::addColumn<int>("clicksAfterRelease");
     QTest::newRow("Return clicks at once") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1 << 1;
-    QTest::newRow("keypad Enter clicks at once") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 1;
+    QTest::newRow("keypad Enter clicks at once")
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 1;
     QTest::newRow("Space clicks on release") << int(Qt::Key_Space) << int(Qt::NoModifier) << 0 << 1;
     QTest::newRow("a letter does nothing") << int(Qt::Key_G) << int(Qt::NoModifier) << 0 << 0;
 }

@@ -78,8 +78,8 @@ QString RealProgram::waitForWindow(const QString &caption, bool present, int lim
     QElapsedTimer clock;
     clock.start();
     QString id = visibleWindow(caption);
-    while (id.isEmpty() == present && clock.elapsed() < limitMs &&
-           !(present && process_.state() != QProcess::Running)) {
+    while (id.isEmpty() == present && clock.elapsed() < limitMs
+           && !(present && process_.state() != QProcess::Running)) {
         QThread::msleep(100);
         id = visibleWindow(caption);
     }

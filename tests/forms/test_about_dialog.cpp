@@ -15,21 +15,20 @@
 #include <functional>
 
 #include "app/application.h"
+#include "app/qt_text.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
 #include "form_test_support.h"
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
 #include "http_test_server.h"
-#include "app/qt_text.h"
 #include "product.h"
 
 namespace {
 
 const QString MakerUrl = toQString(vastrel::MakerUrl);
 
-template <class T = QWidget>
-T *aboutControl(const char *name)
+template <class T = QWidget> T *aboutControl(const char *name)
 {
     return frmAbout->findChild<T *>(QString::fromLatin1(name));
 }
@@ -95,8 +94,8 @@ void TestAboutDialog::init()
     application.createForm(frmAbout);
     QVERIFY(frmMain && frmAbout);
     // A refused loopback port: the update check, should it fire, fails at once and silently.
-    frmMain->setVersionFileUrl("http://127.0.0.1:" + std::to_string(vastrel::test::ClosedPort()) +
-                               "/vastrelgui.txt");
+    frmMain->setVersionFileUrl("http://127.0.0.1:" + std::to_string(vastrel::test::ClosedPort())
+                               + "/vastrelgui.txt");
     frmMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
     frmMain->activateWindow();
@@ -424,7 +423,8 @@ void TestAboutDialog::addressStripOpensTheMakerAddress()
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
+    const auto unset =
+        qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
     // Its ends, beyond the text, its corners, its middle; then the gap just above the strip.
     const QList<QPoint> onTheStrip{{0, 0}, {274, 21}, {3, 11}, {271, 11}, {137, 11}};
     const int result = showing([&] {

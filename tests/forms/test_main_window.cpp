@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/qt_text.h"
 #include "controls/t_directory_edit.h"
 #include "controls/t_list_box.h"
 #include "controls/t_open_dialog.h"
@@ -26,7 +27,6 @@
 #include "form_test_support.h"
 #include "forms/t_frm_main.h"
 #include "http_test_server.h"
-#include "app/qt_text.h"
 #include "product.h"
 
 namespace {
@@ -228,8 +228,8 @@ void TestMainWindow::controlTreeAndSettings()
     QVERIFY(frmMain->updatesTimer->isActive());
     QCOMPARE(frmMain->updatesTimer->interval(), 6000);
     QCOMPARE(frmMain->OpenDialog1->options(),
-             TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist |
-                 TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail);
+             TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist
+                 | TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail);
 }
 
 void TestMainWindow::noLayoutRuleBeforeTheFirstShow()
@@ -274,14 +274,14 @@ void TestMainWindow::resizeFollowsTheRule_data()
                                              << 423 << 399 << 270 << 364 << 97 << 416;
     QTest::newRow("odd width 333") << QSize(333, 361) << QRect(8, 208, 317, 118) << 285 << 309
                                    << 285 << 331 << 250 << 40 << 302;
-    QTest::newRow("width 48, height 243") << QSize(48, 243) << QRect(8, 208, 32, 0) << 0 << 24
-                                          << 0 << 213 << -35 << -102 << 17;
-    QTest::newRow("width 30: negative lefts") << QSize(30, 238) << QRect(8, 208, 14, 0) << 0
-                                              << 24 << 0 << 208 << -53 << -111 << -1;
-    QTest::newRow("width 16, height 229") << QSize(16, 229) << QRect(8, 208, 0, 0) << 0 << 24 << 0
-                                          << 199 << -67 << -118 << -15;
-    QTest::newRow("tiny 5x20: negative tops") << QSize(5, 20) << QRect(8, 208, 0, 0) << 0 << 24
-                                              << 0 << -10 << -78 << -124 << -26;
+    QTest::newRow("width 48, height 243")
+        << QSize(48, 243) << QRect(8, 208, 32, 0) << 0 << 24 << 0 << 213 << -35 << -102 << 17;
+    QTest::newRow("width 30: negative lefts")
+        << QSize(30, 238) << QRect(8, 208, 14, 0) << 0 << 24 << 0 << 208 << -53 << -111 << -1;
+    QTest::newRow("width 16, height 229")
+        << QSize(16, 229) << QRect(8, 208, 0, 0) << 0 << 24 << 0 << 199 << -67 << -118 << -15;
+    QTest::newRow("tiny 5x20: negative tops")
+        << QSize(5, 20) << QRect(8, 208, 0, 0) << 0 << 24 << 0 << -10 << -78 << -124 << -26;
 }
 
 void TestMainWindow::resizeFollowsTheRule()
@@ -347,8 +347,8 @@ void TestMainWindow::tabOrder()
 
     clickButton(frmMain->checkFiles);
     QCOMPARE(tabThrough(frmMain->checkDir),
-             (QStringList{"listFiles", "listOutput", "toggleCase", "btnGo", "checkDir",
-                          "listFiles", "listOutput", "toggleCase"}));
+             (QStringList{"listFiles", "listOutput", "toggleCase", "btnGo", "checkDir", "listFiles",
+                          "listOutput", "toggleCase"}));
 }
 
 void TestMainWindow::modeSwitchKeepsContents()
@@ -529,7 +529,8 @@ void TestMainWindow::goOnIndividualFilesKeepsTheWiderExtent()
     const QString shortPath = temp.path() + QStringLiteral("/X.txt");
     frmMain->listFiles->addItems({shortPath, temp.path() + QStringLiteral("/gone.txt")});
     clickButton(btnGo);
-    const QString line = shortPath + QStringLiteral(" >> ") + temp.path() + QStringLiteral("/x.txt");
+    const QString line =
+        shortPath + QStringLiteral(" >> ") + temp.path() + QStringLiteral("/x.txt");
     QCOMPARE(frmMain->listOutput->items(), QStringList{line});
     QVERIFY(QFontMetrics(frmMain->listOutput->font()).horizontalAdvance(line) < firstExtent);
     QCOMPARE(frmMain->listOutput->scrollWidth(), firstExtent);
@@ -615,8 +616,8 @@ void TestMainWindow::updateCheck()
     QFETCH(QString, answer);
     QFETCH(bool, shown);
     vastrel::test::HttpTestServer server(vastrel::test::Answer::whole(answer.toStdString()));
-    const std::string closed = "http://127.0.0.1:" +
-                               std::to_string(vastrel::test::ClosedPort()) + "/vastrelgui.txt";
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(vastrel::test::ClosedPort()) + "/vastrelgui.txt";
     frmMain->setVersionFileUrl(serve ? server.url("/vastrelgui.txt") : closed);
     frmMain->setDownloadLimits({5000, 5000});
     QVERIFY(frmMain->updatesTimer->isActive());

@@ -49,9 +49,9 @@ void TestProgramAbout::aboutButtonOpensTheDialog()
     const bool painted = program.waitForScreen(
         [&](const QImage &shot) {
             return near(shot.pixelColor(origin + QPoint(5, 208)), QColor(193, 224, 255),
-                        ScreenTolerance) &&
-                   near(shot.pixelColor(origin + QPoint(192, 188)), QColor(0, 89, 179),
-                        ScreenTolerance);
+                        ScreenTolerance)
+                   && near(shot.pixelColor(origin + QPoint(192, 188)), QColor(0, 89, 179),
+                           ScreenTolerance);
         },
         &screen);
     QVERIFY2(!screen.isNull(), "import gave no screenshot");
@@ -73,7 +73,8 @@ void TestProgramAbout::aboutButtonOpensTheDialog()
     QThread::msleep(300);
     QCOMPARE(program.visibleWindow(aboutCaption), aboutId);
     program.xdotool({"key", "Return"});
-    QVERIFY2(program.waitForWindow(aboutCaption, false).isEmpty(), "Enter did not close the dialog");
+    QVERIFY2(program.waitForWindow(aboutCaption, false).isEmpty(),
+             "Enter did not close the dialog");
 
     // Open again: closed by the window manager's request, it hides and the program carries on.
     clickAboutButton();

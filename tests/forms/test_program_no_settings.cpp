@@ -85,7 +85,7 @@ void TestProgramNoSettings::dialogsLeaveNoSettings()
 
     // Individual files, then the Add button beside their list.
     const QString filesCaption = QStringLiteral("^Open existing file$");
-    program.click(origin + QPoint(20, 80)); // checkFiles
+    program.click(origin + QPoint(20, 80));   // checkFiles
     program.click(origin + QPoint(490, 107)); // btnAddFile
     const QString filesId = program.waitForWindow(filesCaption, true);
     QVERIFY2(!filesId.isEmpty(), "the file dialog did not appear");

@@ -48,9 +48,9 @@ void TestProgramWindow::opensPaintsAndCloses()
         &screen);
     QVERIFY2(!screen.isNull(), "import gave no screenshot");
     QVERIFY2(painted, qPrintable(screen.pixelColor(origin + QPoint(250, 360)).name()));
-    QVERIFY2(near(screen.pixelColor(origin + QPoint(250, 0)), QColor(255, 255, 255),
-                  ScreenTolerance),
-             qPrintable(screen.pixelColor(origin + QPoint(250, 0)).name()));
+    QVERIFY2(
+        near(screen.pixelColor(origin + QPoint(250, 0)), QColor(255, 255, 255), ScreenTolerance),
+        qPrintable(screen.pixelColor(origin + QPoint(250, 0)).name()));
     const QColor go = screen.pixelColor(origin + QPoint(422 + 6, 331 + 18));
     QVERIFY2(go.green() > go.red() + 40 && go.green() > go.blue() + 40, qPrintable(go.name()));
     const QColor notice = screen.pixelColor(origin + QPoint(252, 343));

@@ -57,7 +57,7 @@ const Behaviour Ntfs{"ntfs", true, true, Self::Respell, std::nullopt};
 const Behaviour WineVolume{"wine_volume", true, true, Self::Nothing, std::nullopt};
 const Behaviour WineOnExfat{"wine_on_exfat", true, true, Self::Refuse, std::nullopt, 3};
 const Behaviour NoFlagRespectsCase{"no_flag_respects_case", false, false, Self::Respell,
-                                   Self::Respell, 0, false};
+                                   Self::Respell,           0,     false};
 
 struct Step {
     std::string kind; // "noreplace" or "inplace"
@@ -94,7 +94,10 @@ struct FakeDir {
         }
         return -1;
     }
-    void add(const std::string &name, const std::string &contents) { entries.push_back({name, contents}); }
+    void add(const std::string &name, const std::string &contents)
+    {
+        entries.push_back({name, contents});
+    }
     std::vector<std::string> names() const
     {
         std::vector<std::string> result;
@@ -141,7 +144,8 @@ struct FakeDir {
         if (target >= 0 && target != source)
             return taken;
         if (target == source) {
-            if (entries[static_cast<std::size_t>(source)].name == step.to || behaviour.noReplaceSelf == Self::Nothing)
+            if (entries[static_cast<std::size_t>(source)].name == step.to
+                || behaviour.noReplaceSelf == Self::Nothing)
                 return {};
             if (behaviour.noReplaceSelf == Self::Refuse) {
                 staleName = step.to;
@@ -249,7 +253,8 @@ std::vector<std::string> runDirectory(FakeVolume &volume, const std::string &tex
     return runLogged({RenameMode::Directory, mode, text, {}, PathStyle::Posix}, volume).lines;
 }
 
-std::vector<std::string> runFiles(FakeVolume &volume, const std::vector<std::string> &list, CaseMode mode)
+std::vector<std::string> runFiles(FakeVolume &volume, const std::vector<std::string> &list,
+                                  CaseMode mode)
 {
     return runLogged({RenameMode::IndividualFiles, mode, "", list, PathStyle::Posix}, volume).lines;
 }
@@ -324,8 +329,10 @@ TEST_P(EveryVolume, ListedPathTypedInAnotherCaseGetsTheSpellingAskedFor)
     std::shared_ptr<FakeDir> dir = volume.make("/v/d/", behaviour);
     dir->add("abc", "1");
     dir->add("mixed.txt", "2");
-    const std::vector<std::string> lines = runFiles(volume, {"/v/d/ABC", "/v/d/Mixed.TXT"}, CaseMode::Upper);
-    EXPECT_EQ(lines, (std::vector<std::string>{"/v/d/ABC >> /v/d/ABC", "/v/d/Mixed.TXT >> /v/d/MIXED.TXT"}));
+    const std::vector<std::string> lines =
+        runFiles(volume, {"/v/d/ABC", "/v/d/Mixed.TXT"}, CaseMode::Upper);
+    EXPECT_EQ(lines, (std::vector<std::string>{"/v/d/ABC >> /v/d/ABC",
+                                               "/v/d/Mixed.TXT >> /v/d/MIXED.TXT"}));
     EXPECT_EQ(dir->names(), (std::vector<std::string>{"ABC", "MIXED.TXT"}));
     EXPECT_EQ(dir->contentsOf("ABC"), "1");
     EXPECT_LE(dir->listings, 4);
@@ -405,9 +412,11 @@ TEST(CaseMoverIntruder, NameTakenBetweenTheStepsLeavesBothAndSaysWhere)
     const std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
     ASSERT_EQ(intruders, 1);
     const std::string &line = lines[5];
-    const std::string start = "/v/d/img_005.jpg >> /v/d/IMG_005.JPG (failed: File exists; left as img_005.jpg.vastrel-77-";
+    const std::string start = "/v/d/img_005.jpg >> /v/d/IMG_005.JPG (failed: File exists; left as "
+                              "img_005.jpg.vastrel-77-";
     EXPECT_EQ(line.rfind(start, 0), 0u) << line;
-    const std::string left = line.substr(line.find("left as ") + 8, line.size() - line.find("left as ") - 9);
+    const std::string left =
+        line.substr(line.find("left as ") + 8, line.size() - line.find("left as ") - 9);
     EXPECT_EQ(dir->contentsOf(left), photo(5));
     EXPECT_EQ(dir->contentsOf(photo(5)), "intruder");
     EXPECT_EQ(dir->entries.size(), 21u);
@@ -426,7 +435,8 @@ TEST(CaseMoverIntruder, SecondStepRefusedAndPutBackSaysOnlyWhy)
     };
     const std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
     EXPECT_EQ(lines[1], "/v/d/img_001.jpg >> /v/d/IMG_001.JPG (failed: Permission denied)");
-    EXPECT_EQ(dir->names(), (std::vector<std::string>{"IMG_000.JPG", "IMG_002.JPG", "img_001.jpg"}));
+    EXPECT_EQ(dir->names(),
+              (std::vector<std::string>{"IMG_000.JPG", "IMG_002.JPG", "img_001.jpg"}));
 }
 
 // A crash between the two steps leaves the entry under a name that still shows the original.
@@ -457,7 +467,10 @@ TEST(CaseMoverCrash, KillBetweenTheStepsLeavesTheOriginalNameRecognisable)
         const std::string kept = left.name.substr(0, suffix);
         EXPECT_EQ(original.rfind(kept, 0), 0u) << left.name;
         EXPECT_GE(kept.size(), std::min<std::size_t>(original.size(), 230u)) << left.name;
-        EXPECT_NE(static_cast<unsigned char>(original[kept.size() < original.size() ? kept.size() : 0]) & 0xC0, 0x80u)
+        EXPECT_NE(
+            static_cast<unsigned char>(original[kept.size() < original.size() ? kept.size() : 0])
+                & 0xC0,
+            0x80u)
             << "cut inside a character";
     }
 }
@@ -520,7 +533,8 @@ TEST(CaseMoverStale, EntryRemovedAfterTheListingFailsWithTheSystemsReason)
             return std::nullopt;
         };
         const std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
-        EXPECT_EQ(lines[3], "/v/d/img_003.jpg >> /v/d/IMG_003.JPG (failed: No such file or directory)")
+        EXPECT_EQ(lines[3],
+                  "/v/d/img_003.jpg >> /v/d/IMG_003.JPG (failed: No such file or directory)")
             << behaviour.name;
         EXPECT_EQ(failedLines(lines), 1u) << behaviour.name;
         EXPECT_EQ(dir->entries.size(), 5u) << behaviour.name;

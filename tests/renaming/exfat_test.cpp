@@ -22,12 +22,12 @@
 namespace vastrel {
 namespace {
 
-using testing::RunLog;
 using testing::anyTemporary;
 using testing::failedLines;
 using testing::runDirectory;
-using testing::runLogged;
 using testing::runFiles;
+using testing::RunLog;
+using testing::runLogged;
 using testing::sorted;
 using testing::TempDir;
 
@@ -37,7 +37,8 @@ protected:
     {
         const char *root = std::getenv("VASTREL_EXFAT_DIR");
         if (!root || !*root || !std::filesystem::is_directory(testing::pathFrom(root)))
-            GTEST_SKIP() << "VASTREL_EXFAT_DIR names no mounted exFAT volume (./dev test mounts one)";
+            GTEST_SKIP()
+                << "VASTREL_EXFAT_DIR names no mounted exFAT volume (./dev test mounts one)";
         outer_ = std::make_unique<TempDir>(testing::pathFrom(root), "exfat");
         // One level down, so ".." is a plain folder rather than the volume's root (which a
         // Windows layer reports as a mount point, a flag that gets it renamed like a file).
@@ -76,18 +77,20 @@ TEST_F(ExfatVolume, UpperThenLowerChangeEverySpelling)
     dir().write(".cache/blob", "blob");
 
     const RunLog upper = runDirectory(dir().text(), CaseMode::Upper);
-    EXPECT_EQ(sorted(upper.lines),
-              sorted({arrow("a.txt", "A.TXT"), arrow("B.TXT", "B.TXT"), arrow("café.txt", "CAFé.TXT"),
-                      arrow("Mixed.Case", "MIXED.CASE"), arrow(".cache", ".CACHE")}));
-    EXPECT_EQ(dir().names(),
-              (std::vector<std::string>{".CACHE", "A.TXT", "B.TXT", "CAFé.TXT", "MIXED.CASE", "sub"}));
+    EXPECT_EQ(
+        sorted(upper.lines),
+        sorted({arrow("a.txt", "A.TXT"), arrow("B.TXT", "B.TXT"), arrow("café.txt", "CAFé.TXT"),
+                arrow("Mixed.Case", "MIXED.CASE"), arrow(".cache", ".CACHE")}));
+    EXPECT_EQ(dir().names(), (std::vector<std::string>{".CACHE", "A.TXT", "B.TXT", "CAFé.TXT",
+                                                       "MIXED.CASE", "sub"}));
 
     const RunLog lower = runDirectory(dir().text(), CaseMode::Lower);
-    EXPECT_EQ(sorted(lower.lines),
-              sorted({arrow("A.TXT", "a.txt"), arrow("B.TXT", "b.txt"), arrow("CAFé.TXT", "café.txt"),
-                      arrow("MIXED.CASE", "mixed.case"), arrow(".CACHE", ".cache")}));
-    EXPECT_EQ(dir().names(),
-              (std::vector<std::string>{".cache", "a.txt", "b.txt", "café.txt", "mixed.case", "sub"}));
+    EXPECT_EQ(
+        sorted(lower.lines),
+        sorted({arrow("A.TXT", "a.txt"), arrow("B.TXT", "b.txt"), arrow("CAFé.TXT", "café.txt"),
+                arrow("MIXED.CASE", "mixed.case"), arrow(".CACHE", ".cache")}));
+    EXPECT_EQ(dir().names(), (std::vector<std::string>{".cache", "a.txt", "b.txt", "café.txt",
+                                                       "mixed.case", "sub"}));
 
     EXPECT_EQ(dir().read("a.txt"), "alpha");
     EXPECT_EQ(dir().read("b.txt"), "bravo");
@@ -103,9 +106,8 @@ TEST_F(ExfatVolume, SameFileListedTwiceIsFoundThroughTheOldSpelling)
     dir().write("twice.txt", "t");
     const std::string listed = dir().prefix() + "twice.txt";
     const std::string line = listed + " >> " + dir().prefix() + "TWICE.TXT";
-    const RunLog result =
-        runLogged({RenameMode::IndividualFiles, CaseMode::Upper, "", {listed, listed}},
-                  systemFileServices());
+    const RunLog result = runLogged(
+        {RenameMode::IndividualFiles, CaseMode::Upper, "", {listed, listed}}, systemFileServices());
     EXPECT_EQ(result.lines, (std::vector<std::string>{line, line}));
     EXPECT_EQ(dir().names(), std::vector<std::string>{"TWICE.TXT"});
     EXPECT_EQ(dir().read("TWICE.TXT"), "t");
@@ -178,7 +180,8 @@ TEST_F(ExfatVolume, ListedPathTypedInAnotherCaseIsRespelled)
     dir().write("Mixed.txt", "m");
     const RunLog result =
         runFiles({dir().prefix() + "ABC", dir().prefix() + "mixed.TXT"}, CaseMode::Upper);
-    EXPECT_EQ(result.lines, (std::vector<std::string>{arrow("ABC", "ABC"), arrow("mixed.TXT", "MIXED.TXT")}));
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{arrow("ABC", "ABC"), arrow("mixed.TXT", "MIXED.TXT")}));
     EXPECT_EQ(dir().names(), (std::vector<std::string>{"ABC", "MIXED.TXT"}));
     EXPECT_EQ(dir().read("ABC"), "a");
 }
@@ -207,7 +210,8 @@ void recreatedNamesLoseNothing(const TempDir &dir)
                 if (fd < 0)
                     continue;
                 const std::string contents = "intruder " + numbered(i);
-                EXPECT_EQ(::write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
+                EXPECT_EQ(::write(fd, contents.data(), contents.size()),
+                          static_cast<ssize_t>(contents.size()));
                 made.insert(numbered(i));
                 madeOpen.push_back(fd);
             }

@@ -14,8 +14,8 @@ using testing::TempDir;
 
 bool endsClean(const std::string &reason)
 {
-    return !reason.empty() && reason.back() != '.' && reason.back() != ' '
-           && reason.back() != '\n' && reason.back() != '\r';
+    return !reason.empty() && reason.back() != '.' && reason.back() != ' ' && reason.back() != '\n'
+           && reason.back() != '\r';
 }
 
 TEST(FileServicesExistence, TellsDirectoriesFilesAndNothing)
@@ -29,14 +29,15 @@ TEST(FileServicesExistence, TellsDirectoriesFilesAndNothing)
         bool directory;
         bool file;
     };
-    const std::vector<Row> rows{{dir.text(), true, false},
-                                {dir.prefix(), true, false},
-                                {dir.prefix() + "sub", true, false},
-                                {dir.prefix() + "file.txt", false, true},
-                                {dir.prefix() + "gone", false, false},
-                                {std::string(), false, false},
-                                {dir.prefix() + "file.txt" + std::string(1, '\0') + "x", false, false},
-                                {dir.prefix() + std::string("sub\0", 4), false, false}};
+    const std::vector<Row> rows{
+        {dir.text(), true, false},
+        {dir.prefix(), true, false},
+        {dir.prefix() + "sub", true, false},
+        {dir.prefix() + "file.txt", false, true},
+        {dir.prefix() + "gone", false, false},
+        {std::string(), false, false},
+        {dir.prefix() + "file.txt" + std::string(1, '\0') + "x", false, false},
+        {dir.prefix() + std::string("sub\0", 4), false, false}};
     for (const Row &row : rows) {
         EXPECT_EQ(files.IsExistingDirectory(row.path), row.directory) << row.path;
         EXPECT_EQ(files.IsExistingFile(row.path), row.file) << row.path;
@@ -50,10 +51,11 @@ TEST(FileServicesListing, ReportsEveryEntryOnceWithTheDirectoryWord)
     dir.makeDir("sub");
     std::map<std::string, std::uint32_t> seen;
     std::size_t reported = 0;
-    ASSERT_TRUE(systemFileServices().EnumerateEntries(dir.prefix() + "*", [&](const DirectoryEntry &e) {
-        seen[e.name] = e.attributes;
-        ++reported;
-    }));
+    ASSERT_TRUE(
+        systemFileServices().EnumerateEntries(dir.prefix() + "*", [&](const DirectoryEntry &e) {
+            seen[e.name] = e.attributes;
+            ++reported;
+        }));
     EXPECT_EQ(reported, seen.size());
     ASSERT_TRUE(seen.count("f.txt") && seen.count("sub"));
     EXPECT_NE(seen["f.txt"] & ~attr::Directory, 0u);
@@ -65,8 +67,9 @@ TEST(FileServicesListing, MissingDirectoryCannotStart)
 {
     TempDir dir;
     bool called = false;
-    EXPECT_FALSE(systemFileServices().EnumerateEntries(dir.prefix() + "gone" + testing::NativeSeparator + "*",
-                                                       [&](const DirectoryEntry &) { called = true; }));
+    EXPECT_FALSE(systemFileServices().EnumerateEntries(
+        dir.prefix() + "gone" + testing::NativeSeparator + "*",
+        [&](const DirectoryEntry &) { called = true; }));
     EXPECT_FALSE(called);
 }
 
@@ -75,8 +78,7 @@ TEST(FileServicesMove, NeverReplacesAnotherEntry)
     TempDir dir;
     dir.write("a.txt", "first");
     dir.write("b.txt", "second");
-    const MoveOutcome outcome =
-        testing::movePath(dir.prefix() + "a.txt", dir.prefix() + "b.txt");
+    const MoveOutcome outcome = testing::movePath(dir.prefix() + "a.txt", dir.prefix() + "b.txt");
     EXPECT_FALSE(outcome.ok);
     EXPECT_TRUE(endsClean(outcome.reason)) << "[" << outcome.reason << "]";
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.txt", "b.txt"}));
@@ -137,7 +139,8 @@ TEST(FileServicesPosix, AttributeWordsFollowTheEntry)
     TempDir dir;
     dir.write("plain.txt", "");
     dir.write("locked.txt", "");
-    fs::permissions(dir.at("locked.txt"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(dir.at("locked.txt"),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     dir.write(".hidden", "");
     dir.makeDir("sub");
@@ -148,17 +151,16 @@ TEST(FileServicesPosix, AttributeWordsFollowTheEntry)
     fs::create_symlink("gone", dir.at("dangling"));
     dir.makeDir(".hdir/inner");
 
-    const std::map<std::string, std::uint32_t> expected{
-        {"plain.txt", attr::Normal},
-        {"locked.txt", attr::ReadOnly},
-        {".hidden", attr::Hidden},
-        {"sub", attr::Directory},
-        {".hdir", attr::Directory | attr::Hidden},
-        {"rodir", attr::Directory | attr::ReadOnly},
-        {"link", attr::ReparsePoint},
-        {"dangling", attr::ReparsePoint},
-        {".", attr::Directory},
-        {"..", attr::Directory}};
+    const std::map<std::string, std::uint32_t> expected{{"plain.txt", attr::Normal},
+                                                        {"locked.txt", attr::ReadOnly},
+                                                        {".hidden", attr::Hidden},
+                                                        {"sub", attr::Directory},
+                                                        {".hdir", attr::Directory | attr::Hidden},
+                                                        {"rodir", attr::Directory | attr::ReadOnly},
+                                                        {"link", attr::ReparsePoint},
+                                                        {"dangling", attr::ReparsePoint},
+                                                        {".", attr::Directory},
+                                                        {"..", attr::Directory}};
     std::map<std::string, std::uint32_t> seen;
     ASSERT_TRUE(systemFileServices().EnumerateEntries(
         dir.prefix() + "*", [&](const DirectoryEntry &e) { seen[e.name] = e.attributes; }));
@@ -167,12 +169,14 @@ TEST(FileServicesPosix, AttributeWordsFollowTheEntry)
     // "." and ".." speak for the directory they name.
     std::map<std::string, std::uint32_t> inHidden;
     ASSERT_TRUE(systemFileServices().EnumerateEntries(
-        dir.prefix() + ".hdir/inner/*", [&](const DirectoryEntry &e) { inHidden[e.name] = e.attributes; }));
+        dir.prefix() + ".hdir/inner/*",
+        [&](const DirectoryEntry &e) { inHidden[e.name] = e.attributes; }));
     EXPECT_EQ(inHidden, (std::map<std::string, std::uint32_t>{
                             {".", attr::Directory}, {"..", attr::Directory | attr::Hidden}}));
     std::map<std::string, std::uint32_t> inReadOnly;
     ASSERT_TRUE(systemFileServices().EnumerateEntries(
-        dir.prefix() + "rodir/*", [&](const DirectoryEntry &e) { inReadOnly[e.name] = e.attributes; }));
+        dir.prefix() + "rodir/*",
+        [&](const DirectoryEntry &e) { inReadOnly[e.name] = e.attributes; }));
     EXPECT_EQ(inReadOnly["."], attr::Directory | attr::ReadOnly);
 }
 
@@ -199,8 +203,7 @@ TEST(FileServicesPosix, HardLinksUnderTwoSpellingsAreBothKept)
     std::filesystem::create_hard_link(dir.at("readme"), dir.at("README"), error);
     if (error || dir.names().size() != 2)
         GTEST_SKIP() << "no hard links under two spellings here";
-    const MoveOutcome outcome =
-        testing::movePath(dir.prefix() + "readme", dir.prefix() + "README");
+    const MoveOutcome outcome = testing::movePath(dir.prefix() + "readme", dir.prefix() + "README");
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.reason, "File exists");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"README", "readme"}));

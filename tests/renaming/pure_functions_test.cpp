@@ -35,7 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CaseRow{"B.TXT", CaseMode::Upper, "B.TXT"},
                       CaseRow{".cache", CaseMode::Upper, ".CACHE"},
                       CaseRow{"", CaseMode::Upper, ""},
-                      CaseRow{"\xff\xfe" "ab\x80", CaseMode::Upper, "\xff\xfe" "AB\x80"}));
+                      CaseRow{"\xff\xfe"
+                              "ab\x80",
+                              CaseMode::Upper,
+                              "\xff\xfe"
+                              "AB\x80"}));
 
 TEST(ApplyCaseBytes, EveryByteMapsAsciiOnlyAndKeepsLength)
 {
@@ -70,21 +74,19 @@ TEST_P(DirectoryPrefixTest, EnsuresOneTrailingSeparatorAndNothingElse)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DirectoryPrefixTest,
-    ::testing::Values(PrefixRow{PathStyle::Windows, "C:\\Photos", "C:\\Photos\\"},
-                      PrefixRow{PathStyle::Windows, "C:\\Data", "C:\\Data\\"},
-                      PrefixRow{PathStyle::Windows, "C:\\Data\\", "C:\\Data\\"},
-                      PrefixRow{PathStyle::Windows, "C:\\Data/", "C:\\Data/"},
-                      PrefixRow{PathStyle::Windows, "D:", "D:\\"},
-                      PrefixRow{PathStyle::Windows, "", "\\"},
-                      PrefixRow{PathStyle::Windows, "C:\\\\a\\..\\b \\\\", "C:\\\\a\\..\\b \\\\"},
-                      PrefixRow{PathStyle::Windows, "C:\\x ", "C:\\x \\"},
-                      PrefixRow{PathStyle::Posix, "/data", "/data/"},
-                      PrefixRow{PathStyle::Posix, "/data/", "/data/"},
-                      PrefixRow{PathStyle::Posix, "/data//", "/data//"},
-                      PrefixRow{PathStyle::Posix, "dir\\", "dir\\/"},
-                      PrefixRow{PathStyle::Posix, "D:", "D:/"},
-                      PrefixRow{PathStyle::Posix, ".", "./"},
-                      PrefixRow{PathStyle::Posix, "", "/"}));
+    ::testing::Values(
+        PrefixRow{PathStyle::Windows, "C:\\Photos", "C:\\Photos\\"},
+        PrefixRow{PathStyle::Windows, "C:\\Data", "C:\\Data\\"},
+        PrefixRow{PathStyle::Windows, "C:\\Data\\", "C:\\Data\\"},
+        PrefixRow{PathStyle::Windows, "C:\\Data/", "C:\\Data/"},
+        PrefixRow{PathStyle::Windows, "D:", "D:\\"}, PrefixRow{PathStyle::Windows, "", "\\"},
+        PrefixRow{PathStyle::Windows, "C:\\\\a\\..\\b \\\\", "C:\\\\a\\..\\b \\\\"},
+        PrefixRow{PathStyle::Windows, "C:\\x ", "C:\\x \\"},
+        PrefixRow{PathStyle::Posix, "/data", "/data/"},
+        PrefixRow{PathStyle::Posix, "/data/", "/data/"},
+        PrefixRow{PathStyle::Posix, "/data//", "/data//"},
+        PrefixRow{PathStyle::Posix, "dir\\", "dir\\/"}, PrefixRow{PathStyle::Posix, "D:", "D:/"},
+        PrefixRow{PathStyle::Posix, ".", "./"}, PrefixRow{PathStyle::Posix, "", "/"}));
 
 struct SplitRow {
     PathStyle style;
@@ -105,20 +107,20 @@ TEST_P(SplitFilePathTest, SplitsAfterTheLastSeparator)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SplitFilePathTest,
-    ::testing::Values(
-        SplitRow{PathStyle::Windows, "C:\\Docs\\Report.Final.DOCX", "C:\\Docs\\", "Report.Final.DOCX"},
-        SplitRow{PathStyle::Windows, "C:\\MyDocs\\a.txt", "C:\\MyDocs\\", "a.txt"},
-        SplitRow{PathStyle::Windows, "C:x.txt", "C:", "x.txt"},
-        SplitRow{PathStyle::Windows, "a\\b/c.txt", "a\\b/", "c.txt"},
-        SplitRow{PathStyle::Windows, "a/b\\c.txt", "a/b\\", "c.txt"},
-        SplitRow{PathStyle::Windows, "notes.txt", "", "notes.txt"},
-        SplitRow{PathStyle::Windows, "C:\\dir\\", "C:\\dir\\", ""},
-        SplitRow{PathStyle::Windows, "", "", ""},
-        SplitRow{PathStyle::Posix, "/home/u/Report.DOCX", "/home/u/", "Report.DOCX"},
-        SplitRow{PathStyle::Posix, "C:\\Docs\\a.txt", "", "C:\\Docs\\a.txt"},
-        SplitRow{PathStyle::Posix, "a:b/c:d", "a:b/", "c:d"},
-        SplitRow{PathStyle::Posix, "notes.txt", "", "notes.txt"},
-        SplitRow{PathStyle::Posix, "/", "/", ""}));
+    ::testing::Values(SplitRow{PathStyle::Windows, "C:\\Docs\\Report.Final.DOCX", "C:\\Docs\\",
+                               "Report.Final.DOCX"},
+                      SplitRow{PathStyle::Windows, "C:\\MyDocs\\a.txt", "C:\\MyDocs\\", "a.txt"},
+                      SplitRow{PathStyle::Windows, "C:x.txt", "C:", "x.txt"},
+                      SplitRow{PathStyle::Windows, "a\\b/c.txt", "a\\b/", "c.txt"},
+                      SplitRow{PathStyle::Windows, "a/b\\c.txt", "a/b\\", "c.txt"},
+                      SplitRow{PathStyle::Windows, "notes.txt", "", "notes.txt"},
+                      SplitRow{PathStyle::Windows, "C:\\dir\\", "C:\\dir\\", ""},
+                      SplitRow{PathStyle::Windows, "", "", ""},
+                      SplitRow{PathStyle::Posix, "/home/u/Report.DOCX", "/home/u/", "Report.DOCX"},
+                      SplitRow{PathStyle::Posix, "C:\\Docs\\a.txt", "", "C:\\Docs\\a.txt"},
+                      SplitRow{PathStyle::Posix, "a:b/c:d", "a:b/", "c:d"},
+                      SplitRow{PathStyle::Posix, "notes.txt", "", "notes.txt"},
+                      SplitRow{PathStyle::Posix, "/", "/", ""}));
 
 struct ExtentRow {
     int current;
@@ -141,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Extents, FitLogExtentTest,
                          ::testing::Values(ExtentRow{250, {"a", "b", "c"}, 300},
                                            ExtentRow{400, {"a", "b", "c"}, 400},
                                            ExtentRow{0, {"c", "a"}, 200},
-                                           ExtentRow{300, {"b"}, 300},
-                                           ExtentRow{75, {}, 75},
+                                           ExtentRow{300, {"b"}, 300}, ExtentRow{75, {}, 75},
                                            ExtentRow{0, {""}, 0}));
 
 } // namespace

@@ -15,11 +15,11 @@
 namespace vastrel {
 namespace {
 
-using testing::RunLog;
 using testing::byteWidth;
 using testing::runDirectory;
-using testing::runLogged;
 using testing::runFiles;
+using testing::RunLog;
+using testing::runLogged;
 using testing::sorted;
 using testing::TempDir;
 
@@ -51,18 +51,16 @@ TEST(RenameRunDisk, UpperThenLowerOnTheDesignsExample)
     const std::string p = dir.prefix();
 
     const RunLog upper = runDirectory(dir.text(), CaseMode::Upper);
-    EXPECT_EQ(sorted(upper.lines),
-              sorted({arrow(p, "a.txt", "A.TXT"), arrow(p, "B.TXT", "B.TXT"),
-                      arrow(p, ".cache", ".CACHE")}));
+    EXPECT_EQ(sorted(upper.lines), sorted({arrow(p, "a.txt", "A.TXT"), arrow(p, "B.TXT", "B.TXT"),
+                                           arrow(p, ".cache", ".CACHE")}));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{".CACHE", "A.TXT", "B.TXT", "sub"}));
     EXPECT_EQ(dir.read("A.TXT"), "alpha");
     EXPECT_EQ(dir.read("B.TXT"), "bravo");
     EXPECT_EQ(dir.read(".CACHE/inner"), "kept");
 
     const RunLog lower = runDirectory(dir.text(), CaseMode::Lower);
-    EXPECT_EQ(sorted(lower.lines),
-              sorted({arrow(p, "A.TXT", "a.txt"), arrow(p, "B.TXT", "b.txt"),
-                      arrow(p, ".CACHE", ".cache")}));
+    EXPECT_EQ(sorted(lower.lines), sorted({arrow(p, "A.TXT", "a.txt"), arrow(p, "B.TXT", "b.txt"),
+                                           arrow(p, ".CACHE", ".cache")}));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{".cache", "a.txt", "b.txt", "sub"}));
     EXPECT_EQ(lower.extent, byteWidth(arrow(p, ".CACHE", ".cache")));
 }
@@ -71,7 +69,8 @@ TEST(RenameRunDisk, MissingDirectoryOrAFileGivesNothing)
 {
     TempDir dir;
     dir.write("file.txt", "x");
-    for (const std::string &text : {std::string(), dir.prefix() + "file.txt", dir.prefix() + "gone"}) {
+    for (const std::string &text :
+         {std::string(), dir.prefix() + "file.txt", dir.prefix() + "gone"}) {
         const RunLog result =
             runLogged({RenameMode::Directory, CaseMode::Upper, text, {}}, systemFileServices(), 33);
         EXPECT_TRUE(result.lines.empty()) << text;
@@ -159,9 +158,8 @@ TEST(RenameRunDiskPosix, ReadmeBesideREADMEKeepsBothAndSaysSo)
     dir.write("README", "upper");
     const std::string p = dir.prefix();
     const RunLog result = runDirectory(dir.text(), CaseMode::Upper);
-    EXPECT_EQ(sorted(result.lines),
-              sorted({arrow(p, "readme", "README") + " (failed: File exists)",
-                      arrow(p, "README", "README")}));
+    EXPECT_EQ(sorted(result.lines), sorted({arrow(p, "readme", "README") + " (failed: File exists)",
+                                            arrow(p, "README", "README")}));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"README", "readme"}));
     EXPECT_EQ(dir.read("readme"), "lower");
     EXPECT_EQ(dir.read("README"), "upper");
@@ -192,9 +190,8 @@ TEST(RenameRunDiskPosix, ReadOnlyDirectoryRenamesItsDotToItself)
     std::filesystem::permissions(dir.at("ro"), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     const std::string p = dir.prefix() + "ro/";
-    const RunLog result =
-        runLogged({RenameMode::Directory, CaseMode::Lower, dir.prefix() + "ro", {}},
-                  systemFileServices());
+    const RunLog result = runLogged(
+        {RenameMode::Directory, CaseMode::Lower, dir.prefix() + "ro", {}}, systemFileServices());
     ASSERT_FALSE(result.lines.empty());
     const auto dot = std::find(result.lines.begin(), result.lines.end(), p + ". >> " + p + ".");
     EXPECT_NE(dot, result.lines.end()) << "the read-only directory's own entry is logged";

@@ -27,7 +27,7 @@ public:
     bool listingStarts = true;
     std::vector<DirectoryEntry> entries;
     std::map<std::string, std::string> moveFailures; // old path -> reason
-    std::set<std::string> throwOnMove;                // old paths whose move throws
+    std::set<std::string> throwOnMove;               // old paths whose move throws
     std::vector<std::string> calls;
 
     bool IsExistingDirectory(const std::string &path) override
@@ -61,7 +61,9 @@ public:
 private:
     class Directory final : public DirectoryAccess {
     public:
-        Directory(FakeFiles &files, std::string prefix) : files_(files), prefix_(std::move(prefix)) {}
+        Directory(FakeFiles &files, std::string prefix) : files_(files), prefix_(std::move(prefix))
+        {
+        }
         std::optional<std::vector<std::string>> listNames() override { return std::nullopt; }
         bool reaches(const std::string &) override { return true; }
         StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
@@ -130,18 +132,18 @@ TEST_P(AttributeWordTest, OnlyTheDirectoryFlagAloneIsSkipped)
 
 INSTANTIATE_TEST_SUITE_P(
     Words, AttributeWordTest,
-    ::testing::Values(
-        WordRow{".", 0x10, nullptr}, WordRow{"..", 0x10, nullptr}, WordRow{"sub", 0x10, nullptr},
-        // A read-only directory's "." is renamed to itself and logged.
-        WordRow{".", 0x11, "C:\\Data\\. >> C:\\Data\\."},
-        WordRow{"Hidden", 0x12, "C:\\Data\\Hidden >> C:\\Data\\HIDDEN"},
-        WordRow{"sys", 0x14, "C:\\Data\\sys >> C:\\Data\\SYS"},
-        WordRow{"arch", 0x30, "C:\\Data\\arch >> C:\\Data\\ARCH"},
-        WordRow{"packed", 0x810, "C:\\Data\\packed >> C:\\Data\\PACKED"},
-        WordRow{"junction", 0x410, "C:\\Data\\junction >> C:\\Data\\JUNCTION"},
-        WordRow{"a.txt", 0x20, "C:\\Data\\a.txt >> C:\\Data\\A.TXT"},
-        WordRow{"n.txt", 0x80, "C:\\Data\\n.txt >> C:\\Data\\N.TXT"},
-        WordRow{"odd", 0x40000, "C:\\Data\\odd >> C:\\Data\\ODD"}));
+    ::testing::Values(WordRow{".", 0x10, nullptr}, WordRow{"..", 0x10, nullptr},
+                      WordRow{"sub", 0x10, nullptr},
+                      // A read-only directory's "." is renamed to itself and logged.
+                      WordRow{".", 0x11, "C:\\Data\\. >> C:\\Data\\."},
+                      WordRow{"Hidden", 0x12, "C:\\Data\\Hidden >> C:\\Data\\HIDDEN"},
+                      WordRow{"sys", 0x14, "C:\\Data\\sys >> C:\\Data\\SYS"},
+                      WordRow{"arch", 0x30, "C:\\Data\\arch >> C:\\Data\\ARCH"},
+                      WordRow{"packed", 0x810, "C:\\Data\\packed >> C:\\Data\\PACKED"},
+                      WordRow{"junction", 0x410, "C:\\Data\\junction >> C:\\Data\\JUNCTION"},
+                      WordRow{"a.txt", 0x20, "C:\\Data\\a.txt >> C:\\Data\\A.TXT"},
+                      WordRow{"n.txt", 0x80, "C:\\Data\\n.txt >> C:\\Data\\N.TXT"},
+                      WordRow{"odd", 0x40000, "C:\\Data\\odd >> C:\\Data\\ODD"}));
 
 // --- directory texts -------------------------------------------------------------------------
 
@@ -170,8 +172,10 @@ TEST_P(DirectoryTextTest, TestsTheTextAsTypedAndWalksItsPrefix)
 INSTANTIATE_TEST_SUITE_P(
     Texts, DirectoryTextTest,
     ::testing::Values(
-        TextRow{PathStyle::Windows, "C:\\Data", "C:\\Data\\*", "C:\\Data\\x.txt >> C:\\Data\\X.TXT"},
-        TextRow{PathStyle::Windows, "C:\\Data\\", "C:\\Data\\*", "C:\\Data\\x.txt >> C:\\Data\\X.TXT"},
+        TextRow{PathStyle::Windows, "C:\\Data", "C:\\Data\\*",
+                "C:\\Data\\x.txt >> C:\\Data\\X.TXT"},
+        TextRow{PathStyle::Windows, "C:\\Data\\", "C:\\Data\\*",
+                "C:\\Data\\x.txt >> C:\\Data\\X.TXT"},
         TextRow{PathStyle::Windows, "C:\\Data/", "C:\\Data/*", "C:\\Data/x.txt >> C:\\Data/X.TXT"},
         // A bare drive is tested as D: (its current directory) but walked from its root.
         TextRow{PathStyle::Windows, "D:", "D:\\*", "D:\\x.txt >> D:\\X.TXT"},
@@ -267,10 +271,9 @@ TEST(RenameRunDirectory, EachLineIsHandedOutRightAfterItsMove)
     RenameRun({RenameMode::Directory, CaseMode::Lower, "C:\\D", {}, PathStyle::Windows}, files,
               [&](const std::string &line) { calls.push_back("line " + line); });
     // A listed name already in the target case needs no rename at all.
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "dir? C:\\D", "list C:\\D\\*",
-                         "line C:\\D\\a >> C:\\D\\a", "move C:\\D\\B -> C:\\D\\b",
-                         "line C:\\D\\B >> C:\\D\\b"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"dir? C:\\D", "list C:\\D\\*", "line C:\\D\\a >> C:\\D\\a",
+                                        "move C:\\D\\B -> C:\\D\\b", "line C:\\D\\B >> C:\\D\\b"}));
 }
 
 // --- individual files ------------------------------------------------------------------------
@@ -281,9 +284,9 @@ TEST(RenameRunFiles, RenamesTheNamePartAndSkipsWhatIsNotAFile)
     files.files = {"C:\\Docs\\Report.Final.DOCX", "C:\\MyDocs\\a.txt", "notes.TXT", "C:x.TXT"};
     files.directories = {"C:\\Docs\\Sub"};
     const Outcome run = runFiles(files,
-                             {"C:\\Docs\\Report.Final.DOCX", "C:\\Gone\\x.txt", "C:\\Docs\\Sub",
-                              "notes.TXT", "C:x.TXT", "C:\\Docs\\Report.Final.DOCX"},
-                             CaseMode::Lower);
+                                 {"C:\\Docs\\Report.Final.DOCX", "C:\\Gone\\x.txt", "C:\\Docs\\Sub",
+                                  "notes.TXT", "C:x.TXT", "C:\\Docs\\Report.Final.DOCX"},
+                                 CaseMode::Lower);
     const std::vector<std::string> expected{
         "C:\\Docs\\Report.Final.DOCX >> C:\\Docs\\report.final.docx", "notes.TXT >> notes.txt",
         "C:x.TXT >> C:x.txt", "C:\\Docs\\Report.Final.DOCX >> C:\\Docs\\report.final.docx"};
@@ -295,8 +298,8 @@ TEST(RenameRunFiles, DirectoryPartKeepsItsLetters)
     for (const PathStyle style : {PathStyle::Windows, PathStyle::Posix}) {
         FakeFiles files;
         files.files = {"C:\\MyDocs\\a.txt", "/Home/MyDocs/a.txt"};
-        const Outcome run = runFiles(files, {"C:\\MyDocs\\a.txt", "/Home/MyDocs/a.txt"},
-                                 CaseMode::Upper, style);
+        const Outcome run =
+            runFiles(files, {"C:\\MyDocs\\a.txt", "/Home/MyDocs/a.txt"}, CaseMode::Upper, style);
         const std::vector<std::string> windows{"C:\\MyDocs\\a.txt >> C:\\MyDocs\\A.TXT",
                                                "/Home/MyDocs/a.txt >> /Home/MyDocs/A.TXT"};
         // With "/" alone as separator, backslashes and the colon belong to the name.
@@ -321,12 +324,14 @@ TEST(RenameRunFiles, EachPathIsTestedThenMovedThenLogged)
 {
     FakeFiles files;
     files.files = {"/d/a"};
-    RenameRun({RenameMode::IndividualFiles, CaseMode::Upper, "", {"/d/missing", "/d/a"},
+    RenameRun({RenameMode::IndividualFiles,
+               CaseMode::Upper,
+               "",
+               {"/d/missing", "/d/a"},
                PathStyle::Posix},
               files, [&](const std::string &line) { files.calls.push_back("line " + line); });
-    EXPECT_EQ(files.calls,
-              (std::vector<std::string>{"file? /d/missing", "file? /d/a", "move /d/a -> /d/A",
-                                        "line /d/a >> /d/A"}));
+    EXPECT_EQ(files.calls, (std::vector<std::string>{"file? /d/missing", "file? /d/a",
+                                                     "move /d/a -> /d/A", "line /d/a >> /d/A"}));
 }
 
 TEST(RenameRunFiles, EmptyListGivesNoLinesAndKeepsTheExtent)
@@ -346,8 +351,9 @@ TEST(RenameRunExtent, OnlyEverGrows)
     const int width = static_cast<int>(line.size());
     EXPECT_EQ(runFiles(files, {"C:\\a.txt"}, CaseMode::Upper, PathStyle::Windows, 0).result.extent,
               width);
-    EXPECT_EQ(runFiles(files, {"C:\\a.txt"}, CaseMode::Upper, PathStyle::Windows, 400).result.extent,
-              400);
+    EXPECT_EQ(
+        runFiles(files, {"C:\\a.txt"}, CaseMode::Upper, PathStyle::Windows, 400).result.extent,
+        400);
 }
 
 // A fault inside the layer is not caught: the lines so far stay with the caller's sink.
@@ -357,7 +363,10 @@ TEST(RenameRunFaults, ExceptionFromTheLayerLeavesTheRun)
     files.throwOnMove = {"C:\\b"};
     files.files = {"C:\\a", "C:\\b"};
     std::vector<std::string> handedOut;
-    EXPECT_THROW(RenameRun({RenameMode::IndividualFiles, CaseMode::Upper, "", {"C:\\a", "C:\\b"},
+    EXPECT_THROW(RenameRun({RenameMode::IndividualFiles,
+                            CaseMode::Upper,
+                            "",
+                            {"C:\\a", "C:\\b"},
                             PathStyle::Windows},
                            files, [&](const std::string &line) { handedOut.push_back(line); }),
                  std::bad_alloc);

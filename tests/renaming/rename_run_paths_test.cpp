@@ -9,12 +9,12 @@
 namespace vastrel {
 namespace {
 
-using testing::RunLog;
 using testing::byteWidth;
 using testing::InDirectory;
 using testing::NativeSeparator;
 using testing::runDirectory;
 using testing::runFiles;
+using testing::RunLog;
 using testing::sorted;
 using testing::TempDir;
 
@@ -48,9 +48,9 @@ TEST(RenameRunPaths, NamesOutsideTheBasicPlaneKeepEveryByte)
     // The directory text itself carries such characters, so every path of the run does.
     const std::string folder = "\xF0\x9F\x93\x81 Fotos \xF0\x9D\x84\x9E"; // 📁 Fotos 𝄞
     outer.makeDir(folder);
-    const std::string smile = "\xF0\x9F\x98\x80smile.txt";                // 😀smile.txt
-    const std::string script = "\xF0\x9D\x92\x9Clpha-\xC3\x9Cn.Txt";      // 𝒜lpha-Ün.Txt
-    const std::string han = "\xF0\xA0\x9C\x8E\xF0\xA0\x9C\xB1-Doc.md";     // 𠜎𠜱-Doc.md
+    const std::string smile = "\xF0\x9F\x98\x80smile.txt";             // 😀smile.txt
+    const std::string script = "\xF0\x9D\x92\x9Clpha-\xC3\x9Cn.Txt";   // 𝒜lpha-Ün.Txt
+    const std::string han = "\xF0\xA0\x9C\x8E\xF0\xA0\x9C\xB1-Doc.md"; // 𠜎𠜱-Doc.md
     outer.write(folder + "/" + smile, "1");
     outer.write(folder + "/" + script, "2");
     outer.write(folder + "/" + han, "3");
@@ -61,9 +61,9 @@ TEST(RenameRunPaths, NamesOutsideTheBasicPlaneKeepEveryByte)
     const std::string smileUp = "\xF0\x9F\x98\x80SMILE.TXT";
     const std::string scriptUp = "\xF0\x9D\x92\x9CLPHA-\xC3\x9CN.TXT";
     const std::string hanUp = "\xF0\xA0\x9C\x8E\xF0\xA0\x9C\xB1-DOC.MD";
-    EXPECT_EQ(sorted(upper.lines), sorted({p + smile + " >> " + p + smileUp,
-                                           p + script + " >> " + p + scriptUp,
-                                           p + han + " >> " + p + hanUp}));
+    EXPECT_EQ(sorted(upper.lines),
+              sorted({p + smile + " >> " + p + smileUp, p + script + " >> " + p + scriptUp,
+                      p + han + " >> " + p + hanUp}));
     EXPECT_EQ(outer.names(folder), sorted({smileUp, scriptUp, hanUp}));
     EXPECT_EQ(outer.read(folder + "/" + smileUp), "1");
     EXPECT_EQ(outer.read(folder + "/" + scriptUp), "2");
@@ -90,10 +90,7 @@ std::string repeat(const std::string &piece, int times)
     return text;
 }
 
-void PrintTo(const LongName &row, std::ostream *out)
-{
-    *out << row.label;
-}
+void PrintTo(const LongName &row, std::ostream *out) { *out << row.label; }
 
 class RenameRunLongNames : public ::testing::TestWithParam<LongName> {};
 
@@ -110,7 +107,8 @@ TEST_P(RenameRunLongNames, AreRenamedWhole)
                      << dir.text();
     }
     const RunLog result = runDirectory(dir.text(), CaseMode::Upper);
-    EXPECT_EQ(result.lines, std::vector<std::string>{dir.prefix() + row.name + " >> " + dir.prefix() + row.upper});
+    EXPECT_EQ(result.lines, std::vector<std::string>{dir.prefix() + row.name + " >> " + dir.prefix()
+                                                     + row.upper});
     EXPECT_EQ(result.extent, byteWidth(result.lines.at(0)));
     EXPECT_EQ(dir.names(), std::vector<std::string>{row.upper});
     EXPECT_EQ(dir.read(row.upper), "long");
@@ -118,12 +116,11 @@ TEST_P(RenameRunLongNames, AreRenamedWhole)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RenameRunLongNames,
-    ::testing::Values(
-        LongName{"Ascii255", repeat("a", 251) + ".txt", repeat("A", 251) + ".TXT"},
-        LongName{"TwoByteLetters", "Long" + repeat("\xC3\xA9", 123) + ".txt",
-                 "LONG" + repeat("\xC3\xA9", 123) + ".TXT"},
-        LongName{"SurrogatePairs", "x" + repeat("\xF0\x9F\x98\x80", 62) + ".Txt",
-                 "X" + repeat("\xF0\x9F\x98\x80", 62) + ".TXT"}),
+    ::testing::Values(LongName{"Ascii255", repeat("a", 251) + ".txt", repeat("A", 251) + ".TXT"},
+                      LongName{"TwoByteLetters", "Long" + repeat("\xC3\xA9", 123) + ".txt",
+                               "LONG" + repeat("\xC3\xA9", 123) + ".TXT"},
+                      LongName{"SurrogatePairs", "x" + repeat("\xF0\x9F\x98\x80", 62) + ".Txt",
+                               "X" + repeat("\xF0\x9F\x98\x80", 62) + ".TXT"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

@@ -3,14 +3,14 @@
 // A fresh directory for one test, addressed by UTF-8 texts as the rename run addresses it, and
 // the run itself with the system's own file services.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
-#include <algorithm>
-#include <stdexcept>
 
 #include "renaming/case_mover.h"
 #include "renaming/rename_run.h"
@@ -110,7 +110,10 @@ private:
 // makes one the current directory and puts the previous one back afterwards.
 class InDirectory {
 public:
-    explicit InDirectory(const fs::path &dir) : previous_(fs::current_path()) { fs::current_path(dir); }
+    explicit InDirectory(const fs::path &dir) : previous_(fs::current_path())
+    {
+        fs::current_path(dir);
+    }
     ~InDirectory()
     {
         std::error_code ignored;

@@ -20,12 +20,12 @@ namespace vastrel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::RunLog;
 using testing::anyTemporary;
 using testing::failedLines;
 using testing::InDirectory;
 using testing::runDirectory;
 using testing::runFiles;
+using testing::RunLog;
 using testing::sorted;
 using testing::TempDir;
 
@@ -85,15 +85,15 @@ TEST_F(CaseIgnoringVolume, UpperThenLowerChangeTheSpellingOfEveryEntry)
                       arrow(".profile", ".PROFILE"),
                       arrow("\xF0\x9F\x98\x80note.txt", "\xF0\x9F\x98\x80NOTE.TXT"),
                       arrow("hidden folder", "HIDDEN FOLDER")}));
-    EXPECT_EQ(dir.names(), sorted({".PROFILE", "HIDDEN FOLDER", "MIXED.CASE", "PLAIN.TXT",
-                                   "Plain Folder", "READ-ONLY.TXT", "SYS.DAT",
-                                   "\xF0\x9F\x98\x80NOTE.TXT"}));
+    EXPECT_EQ(dir.names(),
+              sorted({".PROFILE", "HIDDEN FOLDER", "MIXED.CASE", "PLAIN.TXT", "Plain Folder",
+                      "READ-ONLY.TXT", "SYS.DAT", "\xF0\x9F\x98\x80NOTE.TXT"}));
 
     const RunLog lower = runDirectory(dir.text(), CaseMode::Lower);
     EXPECT_EQ(lower.lines.size(), 7u);
-    EXPECT_EQ(dir.names(), sorted({".profile", "hidden folder", "mixed.case", "plain.txt",
-                                   "Plain Folder", "read-only.txt", "sys.dat",
-                                   "\xF0\x9F\x98\x80note.txt"}));
+    EXPECT_EQ(dir.names(),
+              sorted({".profile", "hidden folder", "mixed.case", "plain.txt", "Plain Folder",
+                      "read-only.txt", "sys.dat", "\xF0\x9F\x98\x80note.txt"}));
     EXPECT_FALSE(anyTemporary(dir.names()));
 
     // Contents and flags travel with the entries.
@@ -104,7 +104,9 @@ TEST_F(CaseIgnoringVolume, UpperThenLowerChangeTheSpellingOfEveryEntry)
     EXPECT_EQ(dir.read(".profile"), "dot");
     EXPECT_EQ(dir.read("\xF0\x9F\x98\x80note.txt"), "emoji");
     EXPECT_EQ(dir.names("Plain Folder"), std::vector<std::string>{"Inner.txt"});
-    EXPECT_NE(::GetFileAttributesW(dir.at("read-only.txt").wstring().c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_NE(::GetFileAttributesW(dir.at("read-only.txt").wstring().c_str())
+                  & FILE_ATTRIBUTE_READONLY,
+              0u);
     clearAttributes(dir.at("read-only.txt"), FILE_ATTRIBUTE_READONLY);
     clearAttributes(dir.at("sys.dat"), FILE_ATTRIBUTE_SYSTEM);
 }
@@ -114,12 +116,14 @@ TEST_F(CaseIgnoringVolume, ListedPathsInTheOldSpellingStillFindTheirFiles)
     dir.write("Report.Final.DOCX", "report");
     const std::string listed = dir.prefix() + "Report.Final.DOCX";
     const RunLog first = runFiles({listed}, CaseMode::Lower);
-    EXPECT_EQ(first.lines, std::vector<std::string>{arrow("Report.Final.DOCX", "report.final.docx")});
+    EXPECT_EQ(first.lines,
+              std::vector<std::string>{arrow("Report.Final.DOCX", "report.final.docx")});
     EXPECT_EQ(dir.names(), std::vector<std::string>{"report.final.docx"});
 
     // The list keeps the old spelling; a later upper run goes through it.
     const RunLog second = runFiles({listed}, CaseMode::Upper);
-    EXPECT_EQ(second.lines, std::vector<std::string>{arrow("Report.Final.DOCX", "REPORT.FINAL.DOCX")});
+    EXPECT_EQ(second.lines,
+              std::vector<std::string>{arrow("Report.Final.DOCX", "REPORT.FINAL.DOCX")});
     EXPECT_EQ(dir.names(), std::vector<std::string>{"REPORT.FINAL.DOCX"});
     EXPECT_EQ(dir.read("REPORT.FINAL.DOCX"), "report");
 }
@@ -135,11 +139,11 @@ TEST_F(CaseIgnoringVolume, MoveOntoAnotherEntryIsRefusedAndNothingIsLost)
     const struct {
         std::string from, to;
     } moves[] = {
-        {"one.txt", "two.txt"},   // another entry
-        {"one.txt", "TWO.TXT"},   // another entry, reached through another case
-        {"ONE.TXT", "Two.Txt"},   // both sides in another case than stored
-        {"one.txt", "folder"},    // a folder
-        {"Folder", "TWO.txt"},    // a folder onto a file
+        {"one.txt", "two.txt"}, // another entry
+        {"one.txt", "TWO.TXT"}, // another entry, reached through another case
+        {"ONE.TXT", "Two.Txt"}, // both sides in another case than stored
+        {"one.txt", "folder"},  // a folder
+        {"Folder", "TWO.txt"},  // a folder onto a file
     };
     for (const auto &move : moves) {
         const MoveOutcome outcome = testing::movePath(p + move.from, p + move.to);
@@ -214,7 +218,8 @@ TEST(WindowsPaths, ForwardSlashesAreSeparatorsToo)
         runFiles({slashed + "/report.docx", dir.prefix() + "Sub/other.txt"}, CaseMode::Upper);
     EXPECT_EQ(listed.lines,
               (std::vector<std::string>{slashed + "/report.docx >> " + slashed + "/REPORT.DOCX",
-                                        dir.prefix() + "Sub/other.txt >> " + dir.prefix() + "Sub/OTHER.TXT"}));
+                                        dir.prefix() + "Sub/other.txt >> " + dir.prefix()
+                                            + "Sub/OTHER.TXT"}));
     EXPECT_EQ(dir.names("Sub"), (std::vector<std::string>{"OTHER.TXT", "REPORT.DOCX"}));
 }
 
@@ -239,10 +244,11 @@ TEST(WindowsTwinSpellings, BothEntriesKeepTheirNamesAndContents)
 {
     const char *unixPath = std::getenv("VASTREL_TWIN_DIR");
     using ToDos = WCHAR *(CDECL *)(const char *);
-    const auto toDos = reinterpret_cast<ToDos>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    const auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
     if (!unixPath || !*unixPath || !toDos)
-        GTEST_SKIP() << "needs Wine and VASTREL_TWIN_DIR (the Windows lane of ./dev test sets both)";
+        GTEST_SKIP()
+            << "needs Wine and VASTREL_TWIN_DIR (the Windows lane of ./dev test sets both)";
     WCHAR *dos = toDos(unixPath);
     ASSERT_NE(dos, nullptr) << unixPath;
     const fs::path folder(dos);

@@ -122,7 +122,8 @@ Native boundSocket(std::uint16_t &port)
 
 Answer Answer::ok(std::string_view body)
 {
-    std::string bytes = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    std::string bytes =
+        "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     bytes += body;
     return whole(std::move(bytes));
 }
@@ -160,10 +161,7 @@ HttpTestServer::HttpTestServer(Answer answer) : answer_(std::move(answer))
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
-HttpTestServer::~HttpTestServer()
-{
-    stop();
-}
+HttpTestServer::~HttpTestServer() { stop(); }
 
 void HttpTestServer::stop()
 {
@@ -238,9 +236,8 @@ void HttpTestServer::acceptLoop()
             continue;
         std::lock_guard lock(mutex_);
         requests_.emplace_back();
-        connections_.emplace_back([this, c = handleOf(client), i = requests_.size() - 1, a = answer_] {
-            serve(c, i, a);
-        });
+        connections_.emplace_back([this, c = handleOf(client), i = requests_.size() - 1,
+                                   a = answer_] { serve(c, i, a); });
     }
 }
 
@@ -250,7 +247,8 @@ void HttpTestServer::serve(std::uintptr_t handle, std::size_t index, Answer answ
     setNonBlocking(client);
     // Each piece leaves as a segment of its own, so the client really meets the split.
     int noDelay = 1;
-    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&noDelay), sizeof noDelay);
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&noDelay),
+                 sizeof noDelay);
 
     // The request: everything up to the empty line, or what came before a close or a few seconds.
     std::string received;

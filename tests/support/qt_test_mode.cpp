@@ -8,10 +8,7 @@
 
 namespace {
 
-void enableTestMode()
-{
-    QStandardPaths::setTestModeEnabled(true);
-}
+void enableTestMode() { QStandardPaths::setTestModeEnabled(true); }
 
 } // namespace
 

@@ -37,10 +37,7 @@ struct StopCase {
     Waiting waiting;
 };
 
-void PrintTo(const StopCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const StopCase &c, std::ostream *out) { *out << c.name; }
 
 class StopTable : public testing::TestWithParam<StopCase> {};
 
@@ -56,10 +53,9 @@ TEST_P(StopTable, EndsTheExchangeWithEmptyText)
             GTEST_SKIP() << "this system answers connections to a full listen queue";
         url = "http://127.0.0.1:" + std::to_string(unanswered->port()) + "/vastrelgui.txt";
     } else {
-        server.emplace(c.waiting == Waiting::InsideATrickle
-                           ? Answer::byteByByte("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n",
-                                                Milliseconds(200))
-                           : Answer::silent());
+        server.emplace(c.waiting == Waiting::InsideATrickle ? Answer::byteByByte(
+                           "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n", Milliseconds(200))
+                                                            : Answer::silent());
         url = server->url("/vastrelgui.txt");
     }
 
@@ -74,19 +70,21 @@ TEST_P(StopTable, EndsTheExchangeWithEmptyText)
     else
         std::this_thread::sleep_for(Milliseconds(300)); // the connection attempt is under way
     stop.request_stop();
-    ASSERT_EQ(pending.wait_for(guard), std::future_status::ready) << "the stop request was not seen";
+    ASSERT_EQ(pending.wait_for(guard), std::future_status::ready)
+        << "the stop request was not seen";
     EXPECT_EQ(pending.get(), "");
     if (c.waiting == Waiting::BeforeTheStart) {
         EXPECT_EQ(server->connectionCount(), 0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, StopTable,
-                         testing::Values(StopCase{"WhileConnecting", Waiting::ForTheConnection},
-                                         StopCase{"WhileTheServerSaysNothing", Waiting::ForTheAnswer},
-                                         StopCase{"WhileTheAnswerTrickles", Waiting::InsideATrickle},
-                                         StopCase{"BeforeTheStart", Waiting::BeforeTheStart}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StopTable,
+    testing::Values(StopCase{"WhileConnecting", Waiting::ForTheConnection},
+                    StopCase{"WhileTheServerSaysNothing", Waiting::ForTheAnswer},
+                    StopCase{"WhileTheAnswerTrickles", Waiting::InsideATrickle},
+                    StopCase{"BeforeTheStart", Waiting::BeforeTheStart}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // The resolver's wait: work that does not end (a resolver asking a server that never answers)
 // is abandoned on a stop request or at the deadline, and finishes later on its own thread with
@@ -100,7 +98,8 @@ TEST(AbandonedWork, StopOrDeadlineEndsTheWaitAndTheWorkFinishesAlone)
         std::promise<void> finished;
         std::future<void> workEnded = finished.get_future();
         std::stop_source stop;
-        const auto deadline = Clock::now() + (byStop ? std::chrono::minutes(10) : Milliseconds(200));
+        const auto deadline =
+            Clock::now() + (byStop ? std::chrono::minutes(10) : Milliseconds(200));
 
         auto waited = std::async(std::launch::async, [&] {
             return vastrel::awaitOnOwnThread(
@@ -126,8 +125,8 @@ TEST(AbandonedWork, StopOrDeadlineEndsTheWaitAndTheWorkFinishesAlone)
 TEST(AbandonedWork, ResultArrivingInTimeIsGiven)
 {
     std::stop_source stop;
-    auto result = vastrel::awaitOnOwnThread([] { return 42; }, Clock::now() + std::chrono::minutes(1),
-                                            stop.get_token());
+    auto result = vastrel::awaitOnOwnThread(
+        [] { return 42; }, Clock::now() + std::chrono::minutes(1), stop.get_token());
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, 42);
 }

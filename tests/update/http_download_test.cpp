@@ -25,7 +25,8 @@ using vastrel::test::HttpTestServer;
 using vastrel::test::Milliseconds;
 using vastrel::test::UnansweredPort;
 
-constexpr const char *userAgentLine = "User-Agent: Mozilla/5.0 (compatible; Windows; Vastrel 2.0 (20120905))\r\n";
+constexpr const char *userAgentLine =
+    "User-Agent: Mozilla/5.0 (compatible; Windows; Vastrel 2.0 (20120905))\r\n";
 
 std::string expectedRequest(const std::string &target, const std::string &hostLine)
 {
@@ -64,60 +65,86 @@ const std::string htmlText = "<html>\r\n<body>Not Found</body>\r\n</html>\r\n";
 
 const AnswerCase answerCases[] = {
     {"ContentLength", "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n", false, true, "123\r\n"},
-    {"ContentLengthConnectionKeptOpen", "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n", true, true, "123\r\n"},
-    {"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n", false, true, "123\r\n"},
-    {"ChunkedKeptOpenAfterLastChunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
-     true, true, "123\r\n"},
-    {"ChunkSizeExtensionAndBlank", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2;name=value\r\n12\r\n2 x\r\n3\n\r\n0\r\n\r\n",
+    {"ContentLengthConnectionKeptOpen", "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n", true,
+     true, "123\r\n"},
+    {"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
      false, true, "123\r\n"},
-    {"ChunkSizeUpperCaseHex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nA\r\n0123456789\r\n0\r\n\r\n", false,
-     true, "0123456789\r\n"},
-    {"ChunkedTrailersNotRead", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\nX-Trailer: 1\r\n\r\n",
-     true, true, "123\r\n"},
-    {"ChunkedUnreadableSizeEndsBody", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\nzz\r\nmore\r\n",
-     false, true, "123\r\n"},
-    {"ChunkedBeforeContentLength",
-     "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: gzip, CHUNKED\r\n\r\n4\r\n123\n\r\n0\r\n\r\n", false, true,
+    {"ChunkedKeptOpenAfterLastChunk",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n", true, true,
      "123\r\n"},
-    {"ChunkedDataEndsEarly", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\n123\n", false, false, ""},
-    {"ChunkedClosedBeforeLastChunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n", false, false, ""},
+    {"ChunkSizeExtensionAndBlank",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2;name=value\r\n12\r\n2 "
+     "x\r\n3\n\r\n0\r\n\r\n",
+     false, true, "123\r\n"},
+    {"ChunkSizeUpperCaseHex",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nA\r\n0123456789\r\n0\r\n\r\n", false,
+     true, "0123456789\r\n"},
+    {"ChunkedTrailersNotRead",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\nX-Trailer: 1\r\n\r\n",
+     true, true, "123\r\n"},
+    {"ChunkedUnreadableSizeEndsBody",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\nzz\r\nmore\r\n", false,
+     true, "123\r\n"},
+    {"ChunkedBeforeContentLength",
+     "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: gzip, "
+     "CHUNKED\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
+     false, true, "123\r\n"},
+    {"ChunkedDataEndsEarly", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\n123\n",
+     false, false, ""},
+    {"ChunkedClosedBeforeLastChunk",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n", false, false, ""},
     {"CloseDelimited", "HTTP/1.0 200 OK\r\n\r\n123\n", false, true, "123\r\n"},
-    {"CloseDelimitedNotANumberLength", "HTTP/1.0 200 OK\r\nContent-Length: four\r\n\r\n123\n", false, true, "123\r\n"},
-    {"NotFoundPage", withLength("HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n", html), false, true, htmlText},
+    {"CloseDelimitedNotANumberLength", "HTTP/1.0 200 OK\r\nContent-Length: four\r\n\r\n123\n",
+     false, true, "123\r\n"},
+    {"NotFoundPage", withLength("HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n", html),
+     false, true, htmlText},
     {"ServerErrorPage", "HTTP/1.0 500 Internal Server Error\r\n\r\n" + html, false, true, htmlText},
-    {"RedirectNotFollowed", withLength("HTTP/1.0 301 Moved Permanently\r\nLocation: http://127.0.0.1:1/x\r\n", "moved\n"),
+    {"RedirectNotFollowed",
+     withLength("HTTP/1.0 301 Moved Permanently\r\nLocation: http://127.0.0.1:1/x\r\n", "moved\n"),
      false, true, "moved\r\n"},
     {"ContentLengthZero", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", false, true, ""},
     {"ContentLengthZeroKeptOpen", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", true, true, ""},
-    {"ContentLengthEndsEarly", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n123\n", false, false, ""},
+    {"ContentLengthEndsEarly", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n123\n", false, false,
+     ""},
     {"BareTextWithoutStatusLine", "123", false, true, "123\r\n"},
     {"BareLinesWithoutStatusLine", "123\n456", false, true, "123\r\n456\r\n"},
-    {"EmptyLinesBeforeStatusLine", "\r\n\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n", false, true, "123\r\n"},
-    {"StatusLineInAnyCase", "hTtP/1.0 200 ok\r\nContent-Length: 4\r\n\r\n123\n", false, true, "123\r\n"},
-    {"ContinueThenOk", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n", false, true,
+    {"EmptyLinesBeforeStatusLine", "\r\n\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n",
+     false, true, "123\r\n"},
+    {"StatusLineInAnyCase", "hTtP/1.0 200 ok\r\nContent-Length: 4\r\n\r\n123\n", false, true,
+     "123\r\n"},
+    {"ContinueThenOk",
+     "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n", false, true,
      "123\r\n"},
     {"ContinueWithHeadersThenOk",
-     "HTTP/1.1 100 Continue\r\nX-A: b\r\n\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
+     "HTTP/1.1 100 Continue\r\nX-A: b\r\n\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: "
+     "chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
      false, true, "123\r\n"},
     {"LfHeaderLines", "HTTP/1.0 200 OK\nContent-Length: 4\n\n123\n", false, true, "123\r\n"},
-    {"LfCrHeaderLines", "HTTP/1.0 200 OK\n\rContent-Length: 4\n\r\n\r123\n", false, true, "123\r\n"},
+    {"LfCrHeaderLines", "HTTP/1.0 200 OK\n\rContent-Length: 4\n\r\n\r123\n", false, true,
+     "123\r\n"},
     {"CrHeaderLines", "HTTP/1.0 200 OK\rContent-Length: 4\r\r123\n", false, true, "123\r\n"},
-    {"LfHeaderLinesBodyStartsWithCr", "HTTP/1.0 200 OK\nContent-Length: 4\n\n\r12\n", false, false, ""},
-    {"NoContentReadsNoBody", "HTTP/1.0 204 No Content\r\nContent-Length: 4\r\n\r\n123\n", true, true, ""},
+    {"LfHeaderLinesBodyStartsWithCr", "HTTP/1.0 200 OK\nContent-Length: 4\n\n\r12\n", false, false,
+     ""},
+    {"NoContentReadsNoBody", "HTTP/1.0 204 No Content\r\nContent-Length: 4\r\n\r\n123\n", true,
+     true, ""},
     {"NotModifiedReadsNoBody", "HTTP/1.0 304 Not Modified\r\n\r\n123\n", true, true, ""},
     {"NoContentLfOnlyKeptOpen", "HTTP/1.0 204 No Content\n\n", true, true, ""},
-    {"MixedLineEndsInBody", "HTTP/1.0 200 OK\r\n\r\na\r\nb\nc\rd\n\re", false, true, "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
-    {"BytesAsTheyAre", bytes("HTTP/1.0 200 OK\r\n\r\n\xEF\xBB\xBF" "1\0" "2\n"), false, true,
-     bytes("\xEF\xBB\xBF" "1\0" "2\r\n")},
+    {"MixedLineEndsInBody", "HTTP/1.0 200 OK\r\n\r\na\r\nb\nc\rd\n\re", false, true,
+     "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
+    {"BytesAsTheyAre",
+     bytes("HTTP/1.0 200 OK\r\n\r\n\xEF\xBB\xBF"
+           "1\0"
+           "2\n"),
+     false, true,
+     bytes("\xEF\xBB\xBF"
+           "1\0"
+           "2\r\n")},
     {"NothingAtAll", "", false, false, ""},
     {"HeadersCutOff", "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n", false, false, ""},
     {"StatusLineCutOff", "HTTP/1.0 200 OK", false, false, ""},
 };
 
-void PrintTo(const AnswerCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const AnswerCase &c, std::ostream *out) { *out << c.name; }
 
 enum class Delivery { Whole, ByteByByte };
 
@@ -131,7 +158,8 @@ class AnswerTable : public testing::TestWithParam<std::tuple<AnswerCase, Deliver
 TEST_P(AnswerTable, GivesTheTextAndSendsExactlyTheRequest)
 {
     const auto &[c, delivery] = GetParam();
-    Answer answer = delivery == Delivery::Whole ? Answer::whole(c.answer) : Answer::byteByByte(c.answer, Milliseconds(1));
+    Answer answer = delivery == Delivery::Whole ? Answer::whole(c.answer)
+                                                : Answer::byteByByte(c.answer, Milliseconds(1));
     answer.keepOpen = c.keepOpen;
     HttpTestServer server(answer);
     const std::string url = server.url("/vastrelgui.txt");
@@ -145,14 +173,17 @@ TEST_P(AnswerTable, GivesTheTextAndSendsExactlyTheRequest)
 
     const std::string request = expectedRequest("/vastrelgui.txt", loopbackHost(server));
     ASSERT_TRUE(server.waitForRequests(2, Milliseconds(5000)));
-    EXPECT_EQ(server.requests(), (std::vector<std::string>{request, request})); // one connection each, nothing followed
+    EXPECT_EQ(server.requests(), (std::vector<std::string>{
+                                     request, request})); // one connection each, nothing followed
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AnswerTable,
-                         testing::Combine(testing::ValuesIn(answerCases), testing::Values(Delivery::Whole, Delivery::ByteByByte)),
+                         testing::Combine(testing::ValuesIn(answerCases),
+                                          testing::Values(Delivery::Whole, Delivery::ByteByByte)),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param).name)
-                                    + (std::get<1>(info.param) == Delivery::Whole ? "_Whole" : "_ByteByByte");
+                                    + (std::get<1>(info.param) == Delivery::Whole ? "_Whole"
+                                                                                  : "_ByteByByte");
                          });
 
 TEST(HttpRequest, TargetIsThePathAndQueryOrASlash)
@@ -181,8 +212,10 @@ TEST(HttpRequest, UrlsTheClientMustNotSendMakeNoConnection)
 {
     HttpTestServer server(Answer::ok("1\n"));
     const std::string host = loopbackHost(server);
-    for (const std::string &url : {"https://" + host + "/", "ftp://" + host + "/", host + "/", "http://" + host + "/a b",
-                                  "http://" + host + "/a\r\nX-Injected: 1", "http://user@" + host + "/", std::string("http:///x")}) {
+    for (const std::string &url :
+         {"https://" + host + "/", "ftp://" + host + "/", host + "/", "http://" + host + "/a b",
+          "http://" + host + "/a\r\nX-Injected: 1", "http://user@" + host + "/",
+          std::string("http:///x")}) {
         SCOPED_TRACE(url);
         EXPECT_EQ(DownloadText(url, tableLimits), "");
     }
@@ -200,12 +233,15 @@ TEST(HttpRequest, UserAgentWithALineEndIsNotSent)
 
 TEST(HttpConnection, RefusedPortGivesEmptyText)
 {
-    EXPECT_EQ(DownloadText("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/vastrelgui.txt", tableLimits), "");
+    EXPECT_EQ(DownloadText("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/vastrelgui.txt",
+                           tableLimits),
+              "");
 }
 
 TEST(HttpConnection, DocumentHoldsTheBodyAsSentAndTheStatusIsKept)
 {
-    HttpTestServer server(Answer::whole("HTTP/1.0 404 Not Found\r\nContent-Length: 5\r\n\r\na\nb\rc"));
+    HttpTestServer server(
+        Answer::whole("HTTP/1.0 404 Not Found\r\nContent-Length: 5\r\n\r\na\nb\rc"));
     THTTPSend http;
     ASSERT_TRUE(http.get(server.url("/")));
     EXPECT_EQ(http.Document, "a\nb\rc");
@@ -213,8 +249,10 @@ TEST(HttpConnection, DocumentHoldsTheBodyAsSentAndTheStatusIsKept)
 }
 
 // Runs the download on a thread of its own. A limit that is not kept shows up as nullopt after a
-// generous guard (then release() ends the server's side), not as a pass at the end of a longer limit.
-std::optional<std::string> downloadGuarded(const std::string &url, DownloadLimits limits, const std::function<void()> &release)
+// generous guard (then release() ends the server's side), not as a pass at the end of a longer
+// limit.
+std::optional<std::string> downloadGuarded(const std::string &url, DownloadLimits limits,
+                                           const std::function<void()> &release)
 {
     auto pending = std::async(std::launch::async, [=] { return DownloadText(url, limits); });
     if (pending.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
@@ -233,10 +271,7 @@ struct WaitCase {
     std::string text;
 };
 
-void PrintTo(const WaitCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const WaitCase &c, std::ostream *out) { *out << c.name; }
 
 Answer trickle(const std::string &bytes, int pauseMs)
 {
@@ -259,27 +294,36 @@ TEST_P(WaitTable, EndsAsExpected)
 {
     const WaitCase &c = GetParam();
     HttpTestServer server(c.answer);
-    EXPECT_EQ(downloadGuarded(server.url("/vastrelgui.txt"), c.limits, [&] { server.stop(); }), c.text);
+    EXPECT_EQ(downloadGuarded(server.url("/vastrelgui.txt"), c.limits, [&] { server.stop(); }),
+              c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, WaitTable,
-                         testing::Values(
-                             WaitCase{"SilentServer", Answer::silent(), {200, never}, ""},
-                             WaitCase{"StallInStatusLine", keptOpen(Answer::whole("HTTP/1.0 200")), {200, never}, ""},
-                             WaitCase{"StallInHeaders", keptOpen(Answer::whole("HTTP/1.0 200 OK\r\n")), {200, never}, ""},
-                             WaitCase{"StallInContentLengthBody",
-                                      keptOpen(Answer::whole("HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\n123\n")), {200, never}, ""},
-                             WaitCase{"CloseDelimitedBodyNeverClosed", keptOpen(Answer::whole("HTTP/1.0 200 OK\r\n\r\n123\n")),
-                                      {200, never}, ""},
-                             WaitCase{"BareTextNeverClosed", keptOpen(Answer::whole("123\n")), {200, never}, ""},
-                             WaitCase{"StallInChunkedBody",
-                                      keptOpen(Answer::whole("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n")),
-                                      {200, never}, ""},
-                             WaitCase{"TrickleSlowerThanEachWait", trickle(trickled, 300), {100, never}, ""},
-                             WaitCase{"TrickleWithinBothLimits", trickle(trickled, 20), {2000, 20000}, "123\r\n"},
-                             // Each wait is short, so only the bound on the whole exchange stops it.
-                             WaitCase{"TrickleStoppedByTheTotalBound", trickle(longTrickle, 20), {2000, 300}, ""}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Waits, WaitTable,
+    testing::Values(
+        WaitCase{"SilentServer", Answer::silent(), {200, never}, ""},
+        WaitCase{"StallInStatusLine", keptOpen(Answer::whole("HTTP/1.0 200")), {200, never}, ""},
+        WaitCase{
+            "StallInHeaders", keptOpen(Answer::whole("HTTP/1.0 200 OK\r\n")), {200, never}, ""},
+        WaitCase{"StallInContentLengthBody",
+                 keptOpen(Answer::whole("HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\n123\n")),
+                 {200, never},
+                 ""},
+        WaitCase{"CloseDelimitedBodyNeverClosed",
+                 keptOpen(Answer::whole("HTTP/1.0 200 OK\r\n\r\n123\n")),
+                 {200, never},
+                 ""},
+        WaitCase{"BareTextNeverClosed", keptOpen(Answer::whole("123\n")), {200, never}, ""},
+        WaitCase{"StallInChunkedBody",
+                 keptOpen(Answer::whole(
+                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n")),
+                 {200, never},
+                 ""},
+        WaitCase{"TrickleSlowerThanEachWait", trickle(trickled, 300), {100, never}, ""},
+        WaitCase{"TrickleWithinBothLimits", trickle(trickled, 20), {2000, 20000}, "123\r\n"},
+        // Each wait is short, so only the bound on the whole exchange stops it.
+        WaitCase{"TrickleStoppedByTheTotalBound", trickle(longTrickle, 20), {2000, 300}, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HttpConnection, HostThatNeverAnswersIsBoundedByTheTotal)
 {
@@ -287,9 +331,10 @@ TEST(HttpConnection, HostThatNeverAnswersIsBoundedByTheTotal)
     if (!port->ready())
         GTEST_SKIP() << "this system answers connections to a full listen queue";
     // Without the bound the attempt lasts as long as the system keeps retrying (minutes).
-    EXPECT_EQ(downloadGuarded("http://127.0.0.1:" + std::to_string(port->port()) + "/vastrelgui.txt", {never, 300},
-                              [&] { port.reset(); }),
-              "");
+    EXPECT_EQ(
+        downloadGuarded("http://127.0.0.1:" + std::to_string(port->port()) + "/vastrelgui.txt",
+                        {never, 300}, [&] { port.reset(); }),
+        "");
 }
 
 // A hostile or broken server cannot exhaust memory.
@@ -312,10 +357,7 @@ std::string chunked(std::size_t chunkSize, std::size_t chunks)
     return answer + "0\r\n\r\n";
 }
 
-void PrintTo(const LimitCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const LimitCase &c, std::ostream *out) { *out << c.name; }
 
 class LimitTable : public testing::TestWithParam<LimitCase> {};
 
@@ -325,24 +367,29 @@ TEST_P(LimitTable, FailsOnlyOverTheLimit)
     HttpTestServer server(Answer::whole(c.answer));
     THTTPSend http;
     EXPECT_EQ(http.get(server.url("/")), c.succeeds);
-    EXPECT_EQ(http.Document.size(), c.succeeds ? c.answer.size() - c.answer.find("\r\n\r\n") - 4 : 0u);
+    EXPECT_EQ(http.Document.size(),
+              c.succeeds ? c.answer.size() - c.answer.find("\r\n\r\n") - 4 : 0u);
 }
 
 // Header lines of exactly the limit, counted without the line end.
-std::string headerOf(std::size_t length)
-{
-    return "X: " + std::string(length - 3, 'h') + "\r\n";
-}
+std::string headerOf(std::size_t length) { return "X: " + std::string(length - 3, 'h') + "\r\n"; }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, LimitTable,
-    testing::Values(LimitCase{"BodyOfOneMebibyte", withLength("HTTP/1.0 200 OK\r\n", std::string(mebibyte, 'b')), true},
-                    LimitCase{"ContentLengthOverOneMebibyte", withLength("HTTP/1.0 200 OK\r\n", std::string(mebibyte + 1, 'b')),
+    testing::Values(LimitCase{"BodyOfOneMebibyte",
+                              withLength("HTTP/1.0 200 OK\r\n", std::string(mebibyte, 'b')), true},
+                    LimitCase{"ContentLengthOverOneMebibyte",
+                              withLength("HTTP/1.0 200 OK\r\n", std::string(mebibyte + 1, 'b')),
                               false},
-                    LimitCase{"CloseDelimitedOverOneMebibyte", "HTTP/1.0 200 OK\r\n\r\n" + std::string(mebibyte + 1, 'b'), false},
-                    LimitCase{"HeaderLineAtTheLimit", "HTTP/1.0 200 OK\r\n" + headerOf(lineLimit) + "\r\nbody", true},
-                    LimitCase{"HeaderLineOverTheLimit", "HTTP/1.0 200 OK\r\n" + headerOf(lineLimit + 1) + "\r\nbody", false},
-                    LimitCase{"StatusLineOverTheLimit", "HTTP/1.0 200 " + std::string(lineLimit, 'K') + "\r\n\r\nbody", false}),
+                    LimitCase{"CloseDelimitedOverOneMebibyte",
+                              "HTTP/1.0 200 OK\r\n\r\n" + std::string(mebibyte + 1, 'b'), false},
+                    LimitCase{"HeaderLineAtTheLimit",
+                              "HTTP/1.0 200 OK\r\n" + headerOf(lineLimit) + "\r\nbody", true},
+                    LimitCase{"HeaderLineOverTheLimit",
+                              "HTTP/1.0 200 OK\r\n" + headerOf(lineLimit + 1) + "\r\nbody", false},
+                    LimitCase{"StatusLineOverTheLimit",
+                              "HTTP/1.0 200 " + std::string(lineLimit, 'K') + "\r\n\r\nbody",
+                              false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HttpLimits, ChunkedBodyOverOneMebibyteFails)
@@ -356,7 +403,8 @@ TEST(HttpLimits, ChunkedBodyOverOneMebibyteFails)
 
 TEST(HttpLimits, DeclaredChunkOverOneMebibyteFails)
 {
-    HttpTestServer server(keptOpen(Answer::whole("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFFFFF\r\nabc")));
+    HttpTestServer server(keptOpen(Answer::whole(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFFFFF\r\nabc")));
     THTTPSend http;
     http.timeoutMs = 5000;
     EXPECT_FALSE(http.get(server.url("/")));

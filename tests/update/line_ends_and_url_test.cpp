@@ -29,7 +29,7 @@ TEST(UniformLineEnds, EveryLineEndsInCrLf)
         {"123\r\n", "123\r\n"},
         {"1\n2", "1\r\n2\r\n"},
         {"1\r2\r\n3\n4", "1\r\n2\r\n3\r\n4\r\n"},
-        {"\n\r", "\r\n\r\n"},   // LF CR is two line ends
+        {"\n\r", "\r\n\r\n"}, // LF CR is two line ends
         {"a\n\rb", "a\r\n\r\nb\r\n"},
         {"\r\n", "\r\n"},
         {"\r\r", "\r\n\r\n"},
@@ -45,7 +45,8 @@ TEST(UniformLineEnds, EveryLineEndsInCrLf)
 
 TEST(UserAgent, NamesTheBuild)
 {
-    EXPECT_EQ(vastrel::userAgentText(), "Mozilla/5.0 (compatible; Windows; Vastrel 2.0 (20120905))");
+    EXPECT_EQ(vastrel::userAgentText(),
+              "Mozilla/5.0 (compatible; Windows; Vastrel 2.0 (20120905))");
 }
 
 TEST(HttpUrl, HostLineCarriesThePortOnlyWhenNot80)
@@ -57,9 +58,12 @@ TEST(HttpUrl, HostLineCarriesThePortOnlyWhenNot80)
         std::string hostHeader;
         std::string target;
     } cases[] = {
-        {"http://vastrel.example/vastrelgui.txt", "vastrel.example", 80, "vastrel.example", "/vastrelgui.txt"},
-        {"http://vastrel.example:80/vastrelgui.txt", "vastrel.example", 80, "vastrel.example", "/vastrelgui.txt"},
-        {"http://vastrel.example:8080/vastrelgui.txt", "vastrel.example", 8080, "vastrel.example:8080", "/vastrelgui.txt"},
+        {"http://vastrel.example/vastrelgui.txt", "vastrel.example", 80, "vastrel.example",
+         "/vastrelgui.txt"},
+        {"http://vastrel.example:80/vastrelgui.txt", "vastrel.example", 80, "vastrel.example",
+         "/vastrelgui.txt"},
+        {"http://vastrel.example:8080/vastrelgui.txt", "vastrel.example", 8080,
+         "vastrel.example:8080", "/vastrelgui.txt"},
         {"http://vastrel.example:08080", "vastrel.example", 8080, "vastrel.example:8080", "/"},
         {"http://vastrel.example:", "vastrel.example", 80, "vastrel.example", "/"},
         {"HTTP://Vastrel.Example/A?B", "Vastrel.Example", 80, "Vastrel.Example", "/A?B"},
@@ -83,10 +87,26 @@ TEST(HttpUrl, HostLineCarriesThePortOnlyWhenNot80)
 
 TEST(HttpUrl, RefusesWhatCannotOrMustNotBeSent)
 {
-    for (std::string url : {"", "http://", "http:///x", "https://h/", "ftp://h/", "h/x", "//h/x", "http://h:0/",
-                            "http://h:65536/", "http://h:8o/", "http://h:-1/", "http://[::1/", "http://[]/",
-                            "http://[::1]x/", "http://u:p@h/", "http://h/a b", "http://h/a\tb", "http://h/\r\nX: y",
-                            "http://h/\x7F", "http://h:1:2/"}) {
+    for (std::string url : {"",
+                            "http://",
+                            "http:///x",
+                            "https://h/",
+                            "ftp://h/",
+                            "h/x",
+                            "//h/x",
+                            "http://h:0/",
+                            "http://h:65536/",
+                            "http://h:8o/",
+                            "http://h:-1/",
+                            "http://[::1/",
+                            "http://[]/",
+                            "http://[::1]x/",
+                            "http://u:p@h/",
+                            "http://h/a b",
+                            "http://h/a\tb",
+                            "http://h/\r\nX: y",
+                            "http://h/\x7F",
+                            "http://h:1:2/"}) {
         SCOPED_TRACE(testing::PrintToString(url));
         EXPECT_FALSE(vastrel::parseHttpUrl(url).has_value());
     }

@@ -65,7 +65,10 @@ const VersionCase versionCases[] = {
     {"SecondLineOfControls", "20120906\r\n\t\x01\r\n", 20120906},
     {"InnerBlank", "2012 0906", std::nullopt},
     {"TrailingLetter", "20120906a", std::nullopt},
-    {"Utf8ByteOrderMark", "\xEF\xBB\xBF" "20120906\r\n", std::nullopt},
+    {"Utf8ByteOrderMark",
+     "\xEF\xBB\xBF"
+     "20120906\r\n",
+     std::nullopt},
     {"Empty", "", std::nullopt},
     {"OnlyBlankLines", "\r\n \r\n", std::nullopt},
     {"SignAlone", "+", std::nullopt},
@@ -82,10 +85,7 @@ const VersionCase versionCases[] = {
     {"TwoHundredFiftySixCharacters", std::string(248, '0') + "20120906", std::nullopt},
 };
 
-void PrintTo(const VersionCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
+void PrintTo(const VersionCase &c, std::ostream *out) { *out << c.name; }
 
 class VersionTable : public testing::TestWithParam<VersionCase> {};
 
@@ -112,7 +112,10 @@ TEST(VersionReading, NewerIsASignedGreaterThan)
 TEST(VersionReading, TrimKeepsInnerTextAndBytesFrom127)
 {
     EXPECT_EQ(trimControls(bytes(" \0\r\n a b \t\x01")), "a b");
-    EXPECT_EQ(trimControls("\x7F" "5\x80"), "\x7F" "5\x80");
+    EXPECT_EQ(trimControls("\x7F"
+                           "5\x80"),
+              "\x7F"
+              "5\x80");
     EXPECT_EQ(trimControls("\x20\x21\x20"), "\x21");
     EXPECT_EQ(trimControls(" \r\n\t"), "");
 }
