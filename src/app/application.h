@@ -31,7 +31,6 @@ class Application {
 public:
     // Adopts a QApplication that already exists (the tests make their own), else makes one.
     void initialize(int &argc, char **argv);
-    bool isInitialized() const { return initialized_; }
 
     // Stores the new window in `reference` before its layout and OnCreate run. On failure the
     // reference is cleared; inside a handler the error goes on to the handler's guard, in the

@@ -35,10 +35,6 @@ int waitFor(int fd, short events, int waitMs, const std::stop_token &stop)
     });
 }
 
-struct AddrInfoDeleter {
-    void operator()(addrinfo *info) const { ::freeaddrinfo(info); }
-};
-
 } // namespace
 
 TcpSocket::~TcpSocket() { close(); }
@@ -54,21 +50,10 @@ void TcpSocket::close()
 bool TcpSocket::connect(const std::string &host, std::uint16_t port, Clock::time_point deadline)
 {
     close();
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    auto resolved = awaitOnOwnThread(
-        [host, service = std::to_string(port), hints] {
-            addrinfo *found = nullptr;
-            if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0)
-                found = nullptr;
-            return std::unique_ptr<addrinfo, AddrInfoDeleter>(found);
-        },
-        deadline, stop_);
-    if (!resolved || !*resolved || stop_.stop_requested())
+    const AddressList addresses = resolveStreamAddresses(host, port, deadline, stop_);
+    if (!addresses || stop_.stop_requested())
         return false;
-    addrinfo *found = resolved->get();
+    addrinfo *found = addresses.get();
 
     for (addrinfo *address = found; address; address = address->ai_next) {
         int fd =

@@ -9,9 +9,12 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <thread>
 
 #include "update/tcp_socket.h"
+
+struct addrinfo;
 
 namespace vastrel {
 
@@ -46,5 +49,15 @@ auto awaitOnOwnThread(Work work, Clock::time_point deadline, const std::stop_tok
     shared->done.wait_until(lock, stop, deadline, [&] { return shared->result.has_value(); });
     return std::move(shared->result);
 }
+
+struct AddressListDeleter {
+    void operator()(addrinfo *list) const;
+};
+using AddressList = std::unique_ptr<addrinfo, AddressListDeleter>;
+
+// The stream addresses of host and port, resolved on a thread of their own (above); empty when
+// the name does not resolve by the deadline or a stop is requested first.
+AddressList resolveStreamAddresses(const std::string &host, std::uint16_t port,
+                                   Clock::time_point deadline, const std::stop_token &stop);
 
 } // namespace vastrel
