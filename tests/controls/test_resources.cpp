@@ -18,6 +18,7 @@
 #include <QXmlStreamReader>
 
 #include "app/png_icon.h"
+#include "app/qt_text.h"
 #include "product.h"
 
 class ResourcesTest : public QObject {
@@ -312,8 +313,7 @@ void ResourcesTest::resourceScriptCompiles()
 void ResourcesTest::desktopEntryNamesProgram()
 {
     // As the build configures it: named by the application id, and naming the icon by it too.
-    const QString appId =
-        QString::fromUtf8(vastrel::AppId.data(), qsizetype(vastrel::AppId.size()));
+    const QString appId = toQString(vastrel::AppId);
     const QString path = QStringLiteral(VASTREL_DESKTOP_ENTRY);
     QCOMPARE(QFileInfo(path).fileName(), appId + ".desktop");
     QFile file(path);
