@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "update/http_answer.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -54,11 +55,14 @@ SizeLine chunkSize(std::string_view line, std::size_t cap, std::size_t &size)
     std::size_t end = line.find_first_of(" \t;");
     if (end != std::string_view::npos)
         line = line.substr(0, end);
-    const auto read = readDigits(line, 16, cap);
-    if (!read)
-        return SizeLine::Unreadable;
-    if (*read > cap)
+    // Digits that already pass the cap make the size too large, whatever follows them.
+    const std::size_t digits =
+        std::min(line.find_first_not_of("0123456789abcdefABCDEF"), line.size());
+    const auto read = readDigits(line.substr(0, digits), 16, cap);
+    if (read && *read > cap)
         return SizeLine::TooLarge;
+    if (!read || digits != line.size())
+        return SizeLine::Unreadable;
     size = *read;
     return SizeLine::Size;
 }

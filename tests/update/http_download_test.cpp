@@ -85,6 +85,11 @@ const AnswerCase answerCases[] = {
     {"ChunkedUnreadableSizeEndsBody",
      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\nzz\r\nmore\r\n", false,
      true, "123\r\n"},
+    // A size already over the limit fails the answer, even when an unreadable character follows.
+    {"ChunkSizeOverTheLimitBeforeAnUnreadableCharacter",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n"
+     "FFFFFFFFFFFFFFFFFFFFzz\r\nmore\r\n",
+     false, false, ""},
     {"ChunkedBeforeContentLength",
      "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: gzip, "
      "CHUNKED\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
