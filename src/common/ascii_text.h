@@ -35,6 +35,31 @@ constexpr bool startsWithIgnoringAsciiCase(std::string_view text, std::string_vi
            && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
+inline std::string toLowerAscii(std::string_view text)
+{
+    std::string result(text);
+    for (char &c : result)
+        c = toLowerAscii(c);
+    return result;
+}
+
+inline std::string toUpperAscii(std::string_view text)
+{
+    std::string result(text);
+    for (char &c : result)
+        c = toUpperAscii(c);
+    return result;
+}
+
+// The text without the given characters at either end.
+inline std::string_view trimmed(std::string_view text, std::string_view characters)
+{
+    const std::size_t first = text.find_first_not_of(characters);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
 // The text without the given characters at its end.
 inline std::string_view trimmedEnd(std::string_view text, std::string_view characters = " \t\r\n")
 {

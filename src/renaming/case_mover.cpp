@@ -13,14 +13,6 @@ namespace vastrel {
 
 namespace {
 
-std::string folded(std::string_view name)
-{
-    std::string result(name);
-    for (char &c : result)
-        c = toLowerAscii(c);
-    return result;
-}
-
 // The longest name, in bytes, that every volume this runs on takes; a UTF-16 volume's limit
 // of 255 units is never less than 255 bytes of UTF-8.
 constexpr std::size_t MaxNameBytes = 255;
@@ -75,7 +67,7 @@ public:
     {
         byFold_.reserve(names.size());
         for (const std::string &name : names) {
-            std::vector<std::string> &group = byFold_[folded(name)];
+            std::vector<std::string> &group = byFold_[toLowerAscii(name)];
             group.push_back(name);
             twins_ = twins_ || group.size() > 1;
         }
@@ -84,12 +76,12 @@ public:
     bool hasTwins() const { return twins_; }
     const std::vector<std::string> *spellingsOf(const std::string &name) const
     {
-        const auto it = byFold_.find(folded(name));
+        const auto it = byFold_.find(toLowerAscii(name));
         return it == byFold_.end() ? nullptr : &it->second;
     }
     void renamed(const std::string &from, const std::string &to)
     {
-        const std::string fromKey = folded(from), toKey = folded(to);
+        const std::string fromKey = toLowerAscii(from), toKey = toLowerAscii(to);
         if (const auto it = byFold_.find(fromKey); it != byFold_.end()) {
             std::erase(it->second, from);
             if (it->second.empty() && fromKey != toKey)

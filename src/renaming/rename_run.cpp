@@ -23,10 +23,7 @@ std::string logLine(const std::string &oldPath, const std::string &newPath,
 std::string ApplyCase(std::string_view name, CaseMode mode)
 {
     // Every byte of a multi-byte character stays as it is.
-    std::string result(name);
-    for (char &c : result)
-        c = mode == CaseMode::Upper ? toUpperAscii(c) : toLowerAscii(c);
-    return result;
+    return mode == CaseMode::Upper ? toUpperAscii(name) : toLowerAscii(name);
 }
 
 void RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine)

@@ -20,14 +20,7 @@ bool containsCaseless(std::string_view text, std::string_view word)
     return false;
 }
 
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
+std::string_view trimBlanks(std::string_view text) { return trimmed(text, " \t"); }
 
 // The three digits after the version; 0 when there are none.
 int statusCode(std::string_view statusLine)

@@ -88,21 +88,17 @@ private:
     };
 };
 
-struct Outcome {
-    RunLog result;
-};
-
-Outcome runDirectory(FakeFiles &files, const std::string &text, CaseMode mode,
-                     PathStyle style = PathStyle::Windows, int extent = 0)
+RunLog runDirectory(FakeFiles &files, const std::string &text, CaseMode mode,
+                    PathStyle style = PathStyle::Windows, int extent = 0)
 {
-    return {testing::runLogged({RenameMode::Directory, mode, text, {}, style}, files, extent)};
+    return testing::runLogged({RenameMode::Directory, mode, text, {}, style}, files, extent);
 }
 
-Outcome runFiles(FakeFiles &files, const std::vector<std::string> &list, CaseMode mode,
-                 PathStyle style = PathStyle::Windows, int extent = 0)
+RunLog runFiles(FakeFiles &files, const std::vector<std::string> &list, CaseMode mode,
+                PathStyle style = PathStyle::Windows, int extent = 0)
 {
-    return {testing::runLogged({RenameMode::IndividualFiles, mode, "ignored", list, style}, files,
-                               extent)};
+    return testing::runLogged({RenameMode::IndividualFiles, mode, "ignored", list, style}, files,
+                              extent);
 }
 
 // --- attribute words -------------------------------------------------------------------------
@@ -121,11 +117,11 @@ TEST_P(AttributeWordTest, OnlyTheDirectoryFlagAloneIsSkipped)
     FakeFiles files;
     files.directories = {"C:\\Data"};
     files.entries = {{row.name, row.attributes}};
-    const Outcome run = runDirectory(files, "C:\\Data", CaseMode::Upper);
+    const RunLog run = runDirectory(files, "C:\\Data", CaseMode::Upper);
     if (row.line) {
-        EXPECT_EQ(run.result.lines, std::vector<std::string>{row.line});
+        EXPECT_EQ(run.lines, std::vector<std::string>{row.line});
     } else {
-        EXPECT_TRUE(run.result.lines.empty());
+        EXPECT_TRUE(run.lines.empty());
         EXPECT_EQ(files.calls.size(), 2u) << "no move for a skipped entry";
     }
 }
@@ -162,11 +158,11 @@ TEST_P(DirectoryTextTest, TestsTheTextAsTypedAndWalksItsPrefix)
     FakeFiles files;
     files.directories = {row.text};
     files.entries = {{"x.txt", 0x20}};
-    const Outcome run = runDirectory(files, row.text, CaseMode::Upper, row.style);
+    const RunLog run = runDirectory(files, row.text, CaseMode::Upper, row.style);
     ASSERT_GE(files.calls.size(), 2u);
     EXPECT_EQ(files.calls[0], std::string("dir? ") + row.text);
     EXPECT_EQ(files.calls[1], std::string("list ") + row.pattern);
-    EXPECT_EQ(run.result.lines, std::vector<std::string>{row.line});
+    EXPECT_EQ(run.lines, std::vector<std::string>{row.line});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,8 +187,8 @@ TEST(RenameRunDirectory, PhotosExampleInUpperMode)
     FakeFiles files;
     files.directories = {"C:\\Photos"};
     files.entries = {{"img_01.jpg", 0x20}, {"IMG_02.JPG", 0x20}};
-    const Outcome run = runDirectory(files, "C:\\Photos", CaseMode::Upper);
-    EXPECT_EQ(run.result.lines,
+    const RunLog run = runDirectory(files, "C:\\Photos", CaseMode::Upper);
+    EXPECT_EQ(run.lines,
               (std::vector<std::string>{"C:\\Photos\\img_01.jpg >> C:\\Photos\\IMG_01.JPG",
                                         "C:\\Photos\\IMG_02.JPG >> C:\\Photos\\IMG_02.JPG"}));
 }
@@ -203,9 +199,9 @@ TEST(RenameRunDirectory, NotADirectoryEndsTheRunAtOnce)
         FakeFiles files;
         files.files = {"C:\\Data\\file.txt"};
         files.entries = {{"x.txt", 0x20}};
-        const Outcome run = runDirectory(files, text, CaseMode::Upper, PathStyle::Windows, 17);
-        EXPECT_TRUE(run.result.lines.empty()) << text;
-        EXPECT_EQ(run.result.extent, 17) << text;
+        const RunLog run = runDirectory(files, text, CaseMode::Upper, PathStyle::Windows, 17);
+        EXPECT_TRUE(run.lines.empty()) << text;
+        EXPECT_EQ(run.extent, 17) << text;
         EXPECT_EQ(files.calls, std::vector<std::string>{std::string("dir? ") + text});
     }
 }
@@ -216,9 +212,9 @@ TEST(RenameRunDirectory, ListingThatCannotStartRenamesNothing)
     files.directories = {"C:\\Locked"};
     files.listingStarts = false;
     files.entries = {{"x.txt", 0x20}};
-    const Outcome run = runDirectory(files, "C:\\Locked", CaseMode::Lower, PathStyle::Windows, 9);
-    EXPECT_TRUE(run.result.lines.empty());
-    EXPECT_EQ(run.result.extent, 9);
+    const RunLog run = runDirectory(files, "C:\\Locked", CaseMode::Lower, PathStyle::Windows, 9);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_EQ(run.extent, 9);
     EXPECT_EQ(files.calls, (std::vector<std::string>{"dir? C:\\Locked", "list C:\\Locked\\*"}));
 }
 
@@ -242,10 +238,10 @@ TEST(RenameRunDirectory, ListingThatStopsPartWayKeepsWhatWasDone)
     files.directories = {"C:\\D"};
     files.entries = {{"a", 0x20}, {"bb", 0x20}, {"ccccccccccc", 0x20}};
     files.stopAfter = 2;
-    const Outcome run = runDirectory(files, "C:\\D", CaseMode::Upper, PathStyle::Windows, 3);
-    EXPECT_EQ(run.result.lines,
+    const RunLog run = runDirectory(files, "C:\\D", CaseMode::Upper, PathStyle::Windows, 3);
+    EXPECT_EQ(run.lines,
               (std::vector<std::string>{"C:\\D\\a >> C:\\D\\A", "C:\\D\\bb >> C:\\D\\BB"}));
-    EXPECT_EQ(run.result.extent, static_cast<int>(std::string("C:\\D\\bb >> C:\\D\\BB").size()));
+    EXPECT_EQ(run.extent, static_cast<int>(std::string("C:\\D\\bb >> C:\\D\\BB").size()));
 }
 
 TEST(RenameRunDirectory, FailedMoveIsLoggedWithItsReasonAndTheRunGoesOn)
@@ -254,12 +250,12 @@ TEST(RenameRunDirectory, FailedMoveIsLoggedWithItsReasonAndTheRunGoesOn)
     files.directories = {"/srv"};
     files.entries = {{"readme", 0x80}, {"README", 0x80}, {"x", 0x80}};
     files.moveFailures = {{"/srv/readme", "File exists"}};
-    const Outcome run = runDirectory(files, "/srv", CaseMode::Upper, PathStyle::Posix, 0);
+    const RunLog run = runDirectory(files, "/srv", CaseMode::Upper, PathStyle::Posix, 0);
     const std::vector<std::string> expected{"/srv/readme >> /srv/README (failed: File exists)",
                                             "/srv/README >> /srv/README", "/srv/x >> /srv/X"};
-    EXPECT_EQ(run.result.lines, expected);
+    EXPECT_EQ(run.lines, expected);
     // The extent counts the line as written, note included.
-    EXPECT_EQ(run.result.extent, static_cast<int>(expected[0].size()));
+    EXPECT_EQ(run.extent, static_cast<int>(expected[0].size()));
 }
 
 TEST(RenameRunDirectory, EachLineIsHandedOutRightAfterItsMove)
@@ -283,14 +279,14 @@ TEST(RenameRunFiles, RenamesTheNamePartAndSkipsWhatIsNotAFile)
     FakeFiles files;
     files.files = {"C:\\Docs\\Report.Final.DOCX", "C:\\MyDocs\\a.txt", "notes.TXT", "C:x.TXT"};
     files.directories = {"C:\\Docs\\Sub"};
-    const Outcome run = runFiles(files,
-                                 {"C:\\Docs\\Report.Final.DOCX", "C:\\Gone\\x.txt", "C:\\Docs\\Sub",
-                                  "notes.TXT", "C:x.TXT", "C:\\Docs\\Report.Final.DOCX"},
-                                 CaseMode::Lower);
+    const RunLog run = runFiles(files,
+                                {"C:\\Docs\\Report.Final.DOCX", "C:\\Gone\\x.txt", "C:\\Docs\\Sub",
+                                 "notes.TXT", "C:x.TXT", "C:\\Docs\\Report.Final.DOCX"},
+                                CaseMode::Lower);
     const std::vector<std::string> expected{
         "C:\\Docs\\Report.Final.DOCX >> C:\\Docs\\report.final.docx", "notes.TXT >> notes.txt",
         "C:x.TXT >> C:x.txt", "C:\\Docs\\Report.Final.DOCX >> C:\\Docs\\report.final.docx"};
-    EXPECT_EQ(run.result.lines, expected);
+    EXPECT_EQ(run.lines, expected);
 }
 
 TEST(RenameRunFiles, DirectoryPartKeepsItsLetters)
@@ -298,14 +294,14 @@ TEST(RenameRunFiles, DirectoryPartKeepsItsLetters)
     for (const PathStyle style : {PathStyle::Windows, PathStyle::Posix}) {
         FakeFiles files;
         files.files = {"C:\\MyDocs\\a.txt", "/Home/MyDocs/a.txt"};
-        const Outcome run =
+        const RunLog run =
             runFiles(files, {"C:\\MyDocs\\a.txt", "/Home/MyDocs/a.txt"}, CaseMode::Upper, style);
         const std::vector<std::string> windows{"C:\\MyDocs\\a.txt >> C:\\MyDocs\\A.TXT",
                                                "/Home/MyDocs/a.txt >> /Home/MyDocs/A.TXT"};
         // With "/" alone as separator, backslashes and the colon belong to the name.
         const std::vector<std::string> posix{"C:\\MyDocs\\a.txt >> C:\\MYDOCS\\A.TXT",
                                              "/Home/MyDocs/a.txt >> /Home/MyDocs/A.TXT"};
-        EXPECT_EQ(run.result.lines, style == PathStyle::Windows ? windows : posix);
+        EXPECT_EQ(run.lines, style == PathStyle::Windows ? windows : posix);
     }
 }
 
@@ -314,8 +310,8 @@ TEST(RenameRunFiles, FailedMoveCarriesItsNote)
     FakeFiles files;
     files.files = {"C:\\a.txt", "C:\\b.txt"};
     files.moveFailures = {{"C:\\a.txt", "Access is denied"}};
-    const Outcome run = runFiles(files, {"C:\\a.txt", "C:\\b.txt"}, CaseMode::Upper);
-    EXPECT_EQ(run.result.lines,
+    const RunLog run = runFiles(files, {"C:\\a.txt", "C:\\b.txt"}, CaseMode::Upper);
+    EXPECT_EQ(run.lines,
               (std::vector<std::string>{"C:\\a.txt >> C:\\A.TXT (failed: Access is denied)",
                                         "C:\\b.txt >> C:\\B.TXT"}));
 }
@@ -337,9 +333,9 @@ TEST(RenameRunFiles, EachPathIsTestedThenMovedThenLogged)
 TEST(RenameRunFiles, EmptyListGivesNoLinesAndKeepsTheExtent)
 {
     FakeFiles files;
-    const Outcome run = runFiles(files, {}, CaseMode::Upper, PathStyle::Windows, 250);
-    EXPECT_TRUE(run.result.lines.empty());
-    EXPECT_EQ(run.result.extent, 250);
+    const RunLog run = runFiles(files, {}, CaseMode::Upper, PathStyle::Windows, 250);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_EQ(run.extent, 250);
     EXPECT_TRUE(files.calls.empty());
 }
 
@@ -349,11 +345,8 @@ TEST(RenameRunExtent, OnlyEverGrows)
     files.files = {"C:\\a.txt"};
     const std::string line = "C:\\a.txt >> C:\\A.TXT";
     const int width = static_cast<int>(line.size());
-    EXPECT_EQ(runFiles(files, {"C:\\a.txt"}, CaseMode::Upper, PathStyle::Windows, 0).result.extent,
-              width);
-    EXPECT_EQ(
-        runFiles(files, {"C:\\a.txt"}, CaseMode::Upper, PathStyle::Windows, 400).result.extent,
-        400);
+    EXPECT_EQ(runFiles(files, {"C:\\a.txt"}, CaseMode::Upper, PathStyle::Windows, 0).extent, width);
+    EXPECT_EQ(runFiles(files, {"C:\\a.txt"}, CaseMode::Upper, PathStyle::Windows, 400).extent, 400);
 }
 
 // A fault inside the layer is not caught: the lines so far stay with the caller's sink.
