@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +18,7 @@ namespace {
 // The longest name, in bytes, that every volume this runs on takes; a UTF-16 volume's limit
 // of 255 units is never less than 255 bytes of UTF-8.
 constexpr std::size_t MaxNameBytes = 255;
-// Listings one directory may cost a run, whatever other programs do to it meanwhile.
+// Listings one directory may cost a run beyond its walk, whatever other programs do meanwhile.
 constexpr int MaxReadBacks = 6;
 // Wine over FUSE keeps a name that was just looked up for about a second after its entry moved.
 constexpr int StaleNameWaits = 40;
@@ -24,13 +26,33 @@ constexpr int StaleNamePauseMs = 50;
 
 MoveOutcome failed(const std::string &reason) { return {false, reason}; }
 
-enum class Known : unsigned char { Unknown, Yes, No };
+// A text no other program can foresee, so that none can have made a probe's name beforehand.
+std::string freshToken()
+{
+    std::random_device source;
+    std::string token;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(source()));
+        token += part;
+    }
+    return token;
+}
 
-// What a no-replace rename does with a case-only change in a directory.
-enum class NoReplaceCase : unsigned char { Unknown, Respells, DoesNothing, Refused, Unsupported };
+// How names compare in a directory, as a probe of the run's own showed.
+enum class CaseRule : unsigned char { Unknown, Folds, Respects };
 
-// Which of two spellings a fresh listing holds.
-enum class Spelled : unsigned char { Wanted, Stored, Unclear };
+// How a case-only change is made in a directory that folds case, as learned on the probe's file.
+enum class CaseStep : unsigned char {
+    NoReplace, // one no-replace rename respells (Windows' own volumes)
+    InPlace,   // one plain rename respells (exfat-fuse, FUSE FAT)
+    Temporary, // neither respells: two no-replace renames through a temporary name (Linux's own
+               // FAT, Wine's volume)
+    None,      // no safe way (no no-replace rename either)
+};
+
+// Where a directory that respects case no longer reaches a name that was asked to stay as it is.
+constexpr const char *GoneReason = "no entry has this name any more";
 
 std::string flippedCase(std::string name)
 {
@@ -54,6 +76,15 @@ std::vector<std::string> spellingsIn(const std::vector<std::string> &names, cons
     return found;
 }
 
+std::vector<std::string> namesOf(const std::vector<DirectoryEntry> &entries)
+{
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const DirectoryEntry &entry : entries)
+        names.push_back(entry.name);
+    return names;
+}
+
 bool holds(const std::vector<std::string> &names, const std::string &name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -72,8 +103,14 @@ public:
             twins_ = twins_ || group.size() > 1;
         }
     }
-    // Two names that differ in case only: the directory respects case.
-    bool hasTwins() const { return twins_; }
+    // Whether another listed name differs from this one in case only.
+    bool twinned(const std::string &name) const
+    {
+        if (!twins_)
+            return false;
+        const std::vector<std::string> *group = spellingsOf(name);
+        return group && group->size() > 1;
+    }
     const std::vector<std::string> *spellingsOf(const std::string &name) const
     {
         const auto it = byFold_.find(toLowerAscii(name));
@@ -102,93 +139,84 @@ private:
 struct CaseMover::Directory {
     std::unique_ptr<DirectoryAccess> access;
     std::string openFailure;
-    Known ignoresCase = Known::Unknown;
-    NoReplaceCase noReplace = NoReplaceCase::Unknown;
-    Known inPlaceRespells = Known::Unknown;
-    std::optional<Spellings> typed; // read for the first typed name, then kept current
+    bool probed = false;
+    CaseRule rule = CaseRule::Unknown;
+    std::string probeFailure; // the system's reason where no probe could be made
+    CaseStep caseStep = CaseStep::None;
+    std::optional<Spellings> names; // the run's own listing, kept current with its renames
     int readBacks = 0;
     bool waitedForStaleName = false;
 
     bool readBacksSpent() const { return readBacks >= MaxReadBacks; }
 
-    // A fresh listing; empty when the directory's read-backs are spent or it cannot be read.
+    // A fresh listing; empty when the directory's read-backs are spent or it cannot be read whole.
     std::optional<std::vector<std::string>> readBack()
     {
         if (readBacksSpent())
             return std::nullopt;
         ++readBacks;
-        std::optional<std::vector<std::string>> names = access->listNames();
-        if (!names)
+        std::optional<std::vector<std::string>> listed = access->listNames();
+        if (!listed)
             readBacks = MaxReadBacks; // unreadable now, unreadable later
-        return names;
+        return listed;
     }
 
-    Spelled readSpelling(const std::string &stored, const std::string &wanted)
+    // Whether a fresh listing holds `name` in exactly this spelling and no other.
+    bool listsOnlyAs(const std::string &name)
     {
-        const std::optional<std::vector<std::string>> names = readBack();
-        if (!names)
-            return Spelled::Unclear;
-        const bool hasWanted = holds(*names, wanted);
-        const bool hasStored = holds(*names, stored);
-        if (hasWanted && !hasStored)
-            return Spelled::Wanted;
-        if (hasStored && !hasWanted)
-            return Spelled::Stored;
-        return Spelled::Unclear;
-    }
-
-    // `reached` has just reached an entry. A listing that holds the entry under one other
-    // spelling alone shows the directory ignores case; one with two spellings shows it does not.
-    void learnIgnoresCase(const std::string &reached)
-    {
-        if (ignoresCase != Known::Unknown)
-            return;
-        const std::optional<std::vector<std::string>> names = readBack();
-        if (!names)
-            return;
-        const std::vector<std::string> spellings = spellingsIn(*names, reached);
-        if (spellings.size() > 1)
-            ignoresCase = Known::No;
-        else if (spellings.size() == 1 && spellings.front() != reached)
-            ignoresCase = Known::Yes;
+        const std::optional<std::vector<std::string>> listed = readBack();
+        if (!listed)
+            return false;
+        const std::vector<std::string> spellings = spellingsIn(*listed, name);
+        return spellings.size() == 1 && spellings.front() == name;
     }
 
     // Whether no listed entry holds the name in any spelling; false when that cannot be told.
     bool nameFree(const std::string &name)
     {
-        const std::optional<std::vector<std::string>> names = readBack();
-        return names && spellingsIn(*names, name).empty();
+        const std::optional<std::vector<std::string>> listed = readBack();
+        return listed && spellingsIn(*listed, name).empty();
     }
 
-    // The stored spelling a typed name reaches: the typed one when it is listed or none is.
-    std::string storedSpelling(const std::string &name)
+    // What each kind of rename does with a change of case, tried on the probe's file.
+    CaseStep learnCaseStep(const std::string &name, const std::string &other)
     {
-        if (!typed && ignoresCase == Known::Unknown) {
-            // The name exists; when its other-case spelling reaches nothing, the directory
-            // respects case and what exists under a name is stored so.
-            const std::string flipped = flippedCase(name);
-            if (flipped != name && !access->reaches(flipped))
-                ignoresCase = Known::No;
-        }
-        if (ignoresCase == Known::No)
-            return name;
-        if (!typed) {
-            if (const std::optional<std::vector<std::string>> names = readBack()) {
-                typed.emplace(*names);
-                if (typed->hasTwins())
-                    ignoresCase = Known::No;
+        const StepOutcome noReplace = access->renameNoReplace(name, other);
+        if (noReplace.result == StepResult::Done && listsOnlyAs(other))
+            return CaseStep::NoReplace;
+        const StepOutcome inPlace = access->renameInPlace(name, other);
+        if (inPlace.result == StepResult::Done && listsOnlyAs(other))
+            return CaseStep::InPlace;
+        return noReplace.result == StepResult::Unsupported ? CaseStep::None : CaseStep::Temporary;
+    }
+
+    void knowNames()
+    {
+        if (names)
+            return;
+        if (const std::optional<std::vector<std::string>> listed = readBack())
+            names.emplace(*listed);
+    }
+
+    bool twinned(const std::string &name) const { return names && names->twinned(name); }
+
+    // A spelling of `wanted` other than itself, to respell from in a directory that folds case:
+    // the listed one where the run knows it, else the other case of every letter.
+    std::string otherSpelling(const std::string &wanted) const
+    {
+        if (const std::vector<std::string> *group = names ? names->spellingsOf(wanted) : nullptr) {
+            for (const std::string &listed : *group) {
+                if (listed != wanted)
+                    return listed;
             }
         }
-        const std::vector<std::string> *group = typed ? typed->spellingsOf(name) : nullptr;
-        if (!group || group->size() != 1)
-            return name;
-        return group->front();
+        return flippedCase(wanted);
     }
 
     void note(const std::string &from, const std::string &to)
     {
-        if (typed)
-            typed->renamed(from, to);
+        if (names)
+            names->renamed(from, to);
     }
 };
 
@@ -198,18 +226,35 @@ CaseMover::~CaseMover() = default;
 
 CaseMover::Directory &CaseMover::open(const std::string &directory)
 {
-    if (last_ && *lastKey_ == directory)
-        return *last_;
-    const auto [it, added] = directories_.try_emplace(directory);
-    if (added) {
-        it->second = std::make_unique<Directory>();
-        it->second->access = files_.openDirectory(directory, it->second->openFailure);
-        if (!it->second->access && it->second->openFailure.empty())
-            it->second->openFailure = "the directory cannot be opened";
+    if (const auto found = byPath_.find(directory); found != byPath_.end()) {
+        if (found->second != held_.begin())
+            held_.splice(held_.begin(), held_, found->second);
+        return *held_.front().second;
     }
-    lastKey_ = &it->first;
-    last_ = it->second.get();
-    return *last_;
+    if (held_.size() >= MaxOpenDirectories) {
+        byPath_.erase(held_.back().first);
+        held_.pop_back();
+    }
+    auto dir = std::make_unique<Directory>();
+    dir->access = files_.openDirectory(directory, dir->openFailure);
+    if (!dir->access && dir->openFailure.empty())
+        dir->openFailure = "the directory cannot be opened";
+    held_.emplace_front(directory, std::move(dir));
+    byPath_.emplace(directory, held_.begin());
+    return *held_.front().second;
+}
+
+ListingEnd CaseMover::list(const std::string &directory, std::vector<DirectoryEntry> &entries)
+{
+    entries.clear();
+    Directory &dir = open(directory);
+    if (!dir.access)
+        return ListingEnd::CannotStart;
+    const ListingEnd end = dir.access->EnumerateEntries(entries);
+    // Only a whole listing tells which names have twins.
+    if (end == ListingEnd::Complete)
+        dir.names.emplace(namesOf(entries));
+    return end;
 }
 
 MoveOutcome CaseMover::MovePath(const std::string &oldPath, const std::string &newPath,
@@ -219,11 +264,11 @@ MoveOutcome CaseMover::MovePath(const std::string &oldPath, const std::string &n
     const SplitPath to = SplitFilePath(newPath, style);
     if (from.directory != to.directory)
         return failed("not a rename within one directory");
-    return move(from.directory, from.name, to.name, NameSource::Typed);
+    return move(from.directory, from.name, to.name);
 }
 
 MoveOutcome CaseMover::move(const std::string &directory, const std::string &name,
-                            const std::string &wanted, NameSource source)
+                            const std::string &wanted)
 {
     Directory &dir = open(directory);
     if (!dir.access)
@@ -237,95 +282,106 @@ MoveOutcome CaseMover::move(const std::string &directory, const std::string &nam
         }
         return failed(step.result == StepResult::Unsupported ? NoSafeRenameReason : step.reason);
     }
-    // A typed name may reach an entry stored in another case; that entry is the one to respell.
-    const std::string stored = source == NameSource::Typed ? dir.storedSpelling(name) : name;
-    if (stored == wanted)
+    // Either twin could be the one another spelling reaches: neither is touched.
+    if (dir.twinned(name))
+        return failed(TwinReason);
+    probe(dir);
+    if (dir.rule == CaseRule::Folds)
+        return respellFolding(dir, name, wanted);
+
+    // Names are compared as they are spelled here, or that cannot be told: only a no-replace
+    // rename, which the system refuses where the name reaches another entry.
+    if (name == wanted) {
+        if (dir.rule == CaseRule::Unknown)
+            return failed(dir.probeFailure);
+        return dir.access->reaches(name) ? MoveOutcome{} : failed(GoneReason);
+    }
+    const StepOutcome step = dir.access->renameNoReplace(name, wanted);
+    if (step.result == StepResult::Done) {
+        dir.note(name, wanted);
         return {};
-    return respell(dir, stored, wanted);
+    }
+    return failed(step.result == StepResult::Unsupported ? NoSafeRenameReason : step.reason);
 }
 
-MoveOutcome CaseMover::respell(Directory &dir, const std::string &stored, const std::string &wanted)
+// Once per directory, before its first case-only change: a fresh file no other program can know
+// of, then its other-case spelling. Only a directory that folds case refuses the second, and
+// then the file shows, unwatched by anyone, what each kind of rename does with a change of case.
+void CaseMover::probe(Directory &dir)
 {
-    if (dir.noReplace == NoReplaceCase::Unknown || dir.noReplace == NoReplaceCase::Respells) {
-        const StepOutcome step = dir.access->renameNoReplace(stored, wanted);
-        switch (step.result) {
-        case StepResult::Done:
-            if (dir.noReplace == NoReplaceCase::Unknown) {
-                // Some volumes (Wine's among them) accept a case-only change and keep the
-                // old spelling: the first success in a directory is read back.
-                const Spelled spelled = dir.readSpelling(stored, wanted);
-                if (spelled == Spelled::Stored) {
-                    dir.noReplace = NoReplaceCase::DoesNothing;
-                    if (dir.ignoresCase == Known::Unknown)
-                        dir.ignoresCase = Known::Yes;
-                    break;
-                }
-                if (spelled == Spelled::Wanted || dir.readBacksSpent())
-                    dir.noReplace = NoReplaceCase::Respells;
-            }
-            dir.note(stored, wanted);
-            return {};
-        case StepResult::Taken:
-            dir.learnIgnoresCase(wanted);
-            if (dir.ignoresCase != Known::Yes)
-                return failed(step.reason); // another entry holds the name, or it cannot be told
-            dir.noReplace = NoReplaceCase::Refused;
-            break;
-        case StepResult::Unsupported:
-            dir.noReplace = NoReplaceCase::Unsupported;
-            break;
-        case StepResult::Failed:
-            return failed(step.reason);
-        }
+    if (dir.probed)
+        return;
+    dir.probed = true;
+    const std::string name = ".vastrel-probe-" + files_.processTag() + "-" + freshToken();
+    const std::string other = flippedCase(name);
+    const StepOutcome made = dir.access->createNew(name);
+    if (made.result != StepResult::Done) {
+        dir.probeFailure = made.reason;
+        return;
     }
-    if (dir.noReplace == NoReplaceCase::Unsupported && dir.ignoresCase == Known::Unknown
-        && dir.access->reaches(wanted))
-        dir.learnIgnoresCase(wanted);
+    const StepOutcome second = dir.access->createNew(other);
+    if (second.result == StepResult::Done) {
+        dir.rule = CaseRule::Respects;
+        dir.access->removeFile(other);
+    } else if (second.result == StepResult::Taken) {
+        dir.rule = CaseRule::Folds;
+        dir.caseStep = dir.learnCaseStep(name, other);
+    } else {
+        dir.probeFailure = second.reason;
+    }
+    // Either spelling reaches the file where the directory folds case.
+    dir.access->removeFile(name);
+}
 
-    if (dir.ignoresCase == Known::Yes && dir.inPlaceRespells != Known::No) {
-        const StepOutcome step = dir.access->renameInPlace(stored, wanted);
-        if (step.result == StepResult::Unsupported) {
-            dir.inPlaceRespells = Known::No;
-        } else if (step.result != StepResult::Done) {
-            return failed(step.reason);
-        } else {
-            const Spelled spelled = dir.inPlaceRespells == Known::Yes
-                                        ? Spelled::Wanted
-                                        : dir.readSpelling(stored, wanted);
-            if (spelled == Spelled::Wanted
-                || (spelled == Spelled::Unclear && !dir.readBacksSpent())) {
-                if (spelled == Spelled::Wanted)
-                    dir.inPlaceRespells = Known::Yes;
-                dir.note(stored, wanted);
-                return {};
-            }
-            // As on Linux's own FAT: a plain case-only rename there changes nothing. Where that
-            // cannot be told, two no-replace steps are right either way.
-            dir.inPlaceRespells = Known::No;
-        }
-    }
-    if (dir.noReplace == NoReplaceCase::Unsupported)
+// A case-only change in a directory shown to fold case: whatever spelling the entry has now,
+// another spelling of its name reaches it and nothing else, so the step is always made.
+MoveOutcome CaseMover::respellFolding(Directory &dir, const std::string &name,
+                                      const std::string &wanted)
+{
+    // A volume that folds case in lookups may still store twins (Wine over one that respects
+    // case): what the run knows of the names decides before anything moves.
+    dir.knowNames();
+    if (dir.twinned(name))
+        return failed(TwinReason);
+    const std::string from = name != wanted ? name : dir.otherSpelling(wanted);
+    if (from == wanted)
+        return {}; // no letter: every spelling of it is this one
+
+    StepOutcome step;
+    switch (dir.caseStep) {
+    case CaseStep::NoReplace:
+        step = dir.access->renameNoReplace(from, wanted);
+        break;
+    case CaseStep::InPlace:
+        step = dir.access->renameInPlace(from, wanted);
+        break;
+    case CaseStep::Temporary:
+        return throughTemporary(dir, from, wanted);
+    case CaseStep::None:
         return failed(NoSafeRenameReason);
-    return throughTemporary(dir, stored, wanted);
+    }
+    if (step.result == StepResult::Done) {
+        dir.note(from, wanted);
+        return {};
+    }
+    return failed(step.result == StepResult::Unsupported ? NoSafeRenameReason : step.reason);
 }
 
 // A case-only change on a volume whose renames cannot make it in one step. The temporary name
 // keeps the original recognisable, so an entry left there by a crash can be named back by hand.
-MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &stored,
+MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &from,
                                         const std::string &wanted)
 {
     std::string temporary;
     StepOutcome step;
     for (int tries = 0; tries < 100; ++tries) {
-        temporary = temporaryName(stored);
-        step = dir.access->renameNoReplace(stored, temporary);
+        temporary = temporaryName(from);
+        step = dir.access->renameNoReplace(from, temporary);
         if (step.result != StepResult::Taken)
             break;
     }
-    if (step.result == StepResult::Unsupported) {
-        dir.noReplace = NoReplaceCase::Unsupported;
+    if (step.result == StepResult::Unsupported)
         return failed(NoSafeRenameReason);
-    }
     if (step.result != StepResult::Done)
         return failed(step.reason);
 
@@ -339,12 +395,12 @@ MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &store
         }
     }
     if (step.result == StepResult::Done) {
-        dir.note(stored, wanted);
+        dir.note(from, wanted);
         return {};
     }
-    if (dir.access->renameNoReplace(temporary, stored).result == StepResult::Done)
+    if (dir.access->renameNoReplace(temporary, from).result == StepResult::Done)
         return failed(step.reason);
-    dir.note(stored, temporary);
+    dir.note(from, temporary);
     return failed(step.reason + "; left as " + temporary);
 }
 

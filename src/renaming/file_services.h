@@ -4,7 +4,6 @@
 // give plain steps; what a case-only rename does with them is decided once, in CaseMover.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,22 +59,38 @@ inline std::string reasonFromMessage(std::string_view message)
     return std::string(message);
 }
 
-// One directory, held for the rest of a run. Names are single path components. Where the
-// platform can, the directory itself is held open, so every step lands in the directory whose
-// behaviour was learned even if another program moves it away meanwhile.
+// How a listing ended.
+enum class ListingEnd : unsigned char {
+    Complete,
+    CannotStart, // nothing was read
+    Broken,      // the system failed part-way: what was read is not the whole directory
+};
+
+// One directory, opened once for a run's work in it. Names are single path components. Where
+// the platform can, the directory itself is held open, so every step lands in the directory
+// whose behaviour was learned even if another program moves it away meanwhile.
 class DirectoryAccess {
 public:
     virtual ~DirectoryAccess() = default;
-    // The names the directory lists now, in their stored spelling; empty when it cannot be read.
+    // Every entry with its attribute word, in the system's order, read whole before the run
+    // renames any (a walk is undefined while entries are renamed under it).
+    virtual ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) = 0;
+    // The names the directory lists now, in their stored spelling; empty when the listing cannot
+    // be read whole.
     virtual std::optional<std::vector<std::string>> listNames() = 0;
     // Whether the name reaches an entry; on a volume that ignores case any spelling of it does.
     virtual bool reaches(const std::string &name) = 0;
-    // An atomic rename that never replaces another entry.
+    // An atomic rename that never replaces another entry. Unsupported only where the volume has
+    // no such step for this entry.
     virtual StepOutcome renameNoReplace(const std::string &from, const std::string &to) = 0;
     // The system's plain rename, which replaces whatever the target names. Only ever asked for
-    // another spelling of the entry's own name in a directory shown to ignore case, where the
-    // only entry that name can reach is the entry itself.
+    // another spelling of the entry's own name in a directory a probe of the run's own showed to
+    // fold case, where the only entry that name can reach is the entry itself.
     virtual StepOutcome renameInPlace(const std::string &from, const std::string &to) = 0;
+    // Creates an empty file `name` only if the name reaches no entry, and closes it: Taken where
+    // it does.
+    virtual StepOutcome createNew(const std::string &name) = 0;
+    virtual StepOutcome removeFile(const std::string &name) = 0;
 };
 
 class FileServices {
@@ -83,10 +98,6 @@ public:
     virtual ~FileServices() = default;
     virtual bool IsExistingDirectory(const std::string &path) = 0;
     virtual bool IsExistingFile(const std::string &path) = 0;
-    // pattern is a directory prefix followed by "*". Reports each entry in the system's order;
-    // returns false when the enumeration cannot start.
-    virtual bool EnumerateEntries(const std::string &pattern,
-                                  const std::function<void(const DirectoryEntry &)> &onEntry) = 0;
     // directory is a directory part as the run joins names to it ("" for the current
     // directory). Null, with the system's reason, when it cannot be opened.
     virtual std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,

@@ -2,6 +2,7 @@
 // File services on POSIX systems: the attribute word is made from the entry's metadata, and
 // the rename steps work relative to a directory held open.
 
+#include "renaming/file_services_posix.h"
 #include "renaming/file_services.h"
 #include "renaming/paths.h"
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -80,39 +82,120 @@ std::uint32_t wordFromListing(unsigned char type, std::string_view name)
     return word;
 }
 
+// The attribute word an entry of the listing gets. Only a directory's word needs the entry's
+// metadata (a file always carries a flag besides the directory flag), so a file or a link the
+// listing already types is not examined.
+std::uint32_t entryWord(int directoryFd, const dirent &entry)
+{
+    const std::string_view name = entry.d_name;
+    if (entry.d_type != DT_DIR && entry.d_type != DT_UNKNOWN)
+        return wordFromListing(entry.d_type, name);
+    struct stat st {};
+    if (::fstatat(directoryFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return attributeWord(st, name);
+    return wordFromListing(entry.d_type, name);
+}
+
+// Reads a directory whole from its own descriptor, which it closes. A readdir failure is told
+// apart from the end of the listing.
+template <class OnEntry> ListingEnd readListing(int listingFd, OnEntry &&onEntry)
+{
+    if (listingFd < 0)
+        return ListingEnd::CannotStart;
+    DIR *dir = ::fdopendir(listingFd);
+    if (!dir) {
+        ::close(listingFd);
+        return ListingEnd::CannotStart;
+    }
+    ListingEnd end = ListingEnd::Complete;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0)
+                end = ListingEnd::Broken;
+            break;
+        }
+        onEntry(::dirfd(dir), *entry);
+    }
+    ::closedir(dir);
+    return end;
+}
+
 StepOutcome stepFailure(int error)
 {
     if (error == EEXIST || error == ENOTEMPTY)
         return {StepResult::Taken, reasonText(error)};
-    // EINVAL: the volume refuses the flag (exfat-fuse does); ENOSYS: the kernel has no such call.
-    if (error == EINVAL || error == ENOSYS)
-        return {StepResult::Unsupported, reasonText(error)};
     return {StepResult::Failed, reasonText(error)};
 }
+
+bool sameEntry(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+// A no-replace rename for volumes without the kernel's flag: a new link fails when its name
+// reaches any entry, and the old name is removed only once the new one is shown to be ours.
+StepOutcome renameByLinking(int directoryFd, const std::string &from, const std::string &to)
+{
+    struct stat before {};
+    if (::fstatat(directoryFd, from.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0)
+        return stepFailure(errno);
+    if (!S_ISREG(before.st_mode))
+        return {StepResult::Unsupported, {}};
+    if (::linkat(directoryFd, from.c_str(), directoryFd, to.c_str(), 0) != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            return stepFailure(error);
+        // A volume without links: no safe step here.
+        if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EXDEV)
+            return {StepResult::Unsupported, {}};
+        return stepFailure(error);
+    }
+    struct stat linked {
+    }, old{};
+    if (::fstatat(directoryFd, to.c_str(), &linked, AT_SYMLINK_NOFOLLOW) != 0
+        || ::fstatat(directoryFd, from.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0
+        || !sameEntry(linked, before) || !sameEntry(old, before) || linked.st_nlink < 2) {
+        // Another program changed one of the names meanwhile: both stay as they are.
+        return {StepResult::Failed, "the entry changed while it was renamed"};
+    }
+    if (::unlinkat(directoryFd, from.c_str(), 0) != 0)
+        return stepFailure(errno);
+    return {};
+}
+
+namespace {
 
 // The directory is held open, so every step of a run lands in the directory whose behaviour the
 // run learned, even when another program moves it away or puts another in its place.
 class PosixDirectory final : public DirectoryAccess {
 public:
-    explicit PosixDirectory(int fd) : fd_(fd) {}
+    PosixDirectory(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~PosixDirectory() override { ::close(fd_); }
     PosixDirectory(const PosixDirectory &) = delete;
     PosixDirectory &operator=(const PosixDirectory &) = delete;
 
+    ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+    {
+        entries.clear();
+        return readListing(openListing(), [&](int listingFd, const dirent &entry) {
+            DirectoryEntry item{entry.d_name, 0};
+            item.attributes = isDotEntry(item.name) ? dotEntryWord(path_ + "/" + item.name)
+                                                    : entryWord(listingFd, entry);
+            entries.push_back(std::move(item));
+        });
+    }
+
     std::optional<std::vector<std::string>> listNames() override
     {
-        const int listing = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (listing < 0)
-            return std::nullopt;
-        DIR *dir = ::fdopendir(listing);
-        if (!dir) {
-            ::close(listing);
-            return std::nullopt;
-        }
         std::vector<std::string> names;
-        while (const dirent *entry = ::readdir(dir))
-            names.emplace_back(entry->d_name);
-        ::closedir(dir);
+        const ListingEnd end = readListing(
+            openListing(), [&](int, const dirent &entry) { names.emplace_back(entry.d_name); });
+        if (end != ListingEnd::Complete)
+            return std::nullopt;
         return names;
     }
 
@@ -127,12 +210,22 @@ public:
         if (!usable(from) || !usable(to))
             return {StepResult::Failed, reasonText(EINVAL)};
 #ifdef __linux__
-        if (::renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0)
-            return {};
-        return stepFailure(errno);
-#else
-        return {StepResult::Unsupported, reasonText(ENOSYS)};
+        if (flag_ != Flag::Missing) {
+            if (::renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0) {
+                flag_ = Flag::Works;
+                return {};
+            }
+            const int error = errno;
+            // Until a flagged rename has worked here, EINVAL says the volume refuses the flag
+            // (exfat-fuse does; a refusal for a name that is taken comes before the volume is
+            // asked); after that it is this rename's own failure.
+            if (error == ENOSYS || (error == EINVAL && flag_ == Flag::Untried))
+                flag_ = Flag::Missing;
+            else
+                return stepFailure(error);
+        }
 #endif
+        return renameByLinking(fd_, from, to);
     }
 
     StepOutcome renameInPlace(const std::string &from, const std::string &to) override
@@ -144,8 +237,37 @@ public:
         return {StepResult::Failed, reasonText(errno)};
     }
 
+    StepOutcome createNew(const std::string &name) override
+    {
+        if (!usable(name))
+            return {StepResult::Failed, reasonText(EINVAL)};
+        const int fd =
+            ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return stepFailure(errno);
+        // Closed at once: FUSE keeps a removed file that is still open under a hidden name.
+        ::close(fd);
+        return {};
+    }
+
+    StepOutcome removeFile(const std::string &name) override
+    {
+        if (!usable(name))
+            return {StepResult::Failed, reasonText(EINVAL)};
+        if (::unlinkat(fd_, name.c_str(), 0) != 0)
+            return {StepResult::Failed, reasonText(errno)};
+        return {};
+    }
+
 private:
+    // Whether this directory's volume takes the kernel's no-replace flag.
+    enum class Flag : unsigned char { Untried, Works, Missing };
+
+    int openListing() const { return ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
     int fd_;
+    std::string path_; // as opened: only "." and ".." are looked up by it, for their word
+    Flag flag_ = Flag::Untried;
 };
 
 class PosixFileServices final : public FileServices {
@@ -160,38 +282,6 @@ public:
     {
         struct stat st {};
         return usable(path) && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-    }
-
-    bool EnumerateEntries(const std::string &pattern,
-                          const std::function<void(const DirectoryEntry &)> &onEntry) override
-    {
-        if (!usable(pattern) || pattern.empty() || pattern.back() != '*')
-            return false;
-        // The prefix is taken literally: no other character of it is a wildcard here.
-        const std::string prefix = pattern.substr(0, pattern.size() - 1);
-        DIR *dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
-        if (!dir)
-            return false;
-        // The whole listing first: readdir is undefined while entries are renamed under it.
-        // Entries are examined relative to the open directory: the same lstat, without walking
-        // the prefix again for each of them.
-        const int directoryFd = ::dirfd(dir);
-        std::vector<DirectoryEntry> entries;
-        while (const dirent *entry = ::readdir(dir)) {
-            DirectoryEntry item{entry->d_name, 0};
-            struct stat st {};
-            if (isDotEntry(item.name))
-                item.attributes = dotEntryWord(prefix + item.name);
-            else if (::fstatat(directoryFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                item.attributes = attributeWord(st, item.name);
-            else
-                item.attributes = wordFromListing(entry->d_type, item.name);
-            entries.push_back(std::move(item));
-        }
-        ::closedir(dir);
-        for (const DirectoryEntry &entry : entries)
-            onEntry(entry);
-        return true;
     }
 
     std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
@@ -213,7 +303,7 @@ public:
             reason = reasonText(errno);
             return nullptr;
         }
-        return std::make_unique<PosixDirectory>(fd);
+        return std::make_unique<PosixDirectory>(fd, path);
     }
 
     std::string processTag() override { return std::to_string(::getpid()); }

@@ -88,22 +88,30 @@ class WindowsDirectory final : public DirectoryAccess {
 public:
     explicit WindowsDirectory(std::wstring prefix) : prefix_(std::move(prefix)) {}
 
+    ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+    {
+        entries.clear();
+        return readListing([&](const WIN32_FIND_DATAW &data) {
+            DirectoryEntry entry;
+            entry.attributes = data.dwFileAttributes;
+            // A stored name that is not valid UTF-16 has no UTF-8 spelling that names it.
+            if (toUtf8(data.cFileName, entry.name))
+                entries.push_back(std::move(entry));
+        });
+    }
+
     std::optional<std::vector<std::string>> listNames() override
     {
         // A listing reports the stored spelling on Windows and under Wine alike, where a lookup
         // of one path may echo the spelling that was asked for.
-        const std::wstring pattern = prefix_ + L"*";
-        WIN32_FIND_DATAW data{};
-        const HANDLE find = ::FindFirstFileW(pattern.c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE)
-            return std::nullopt;
         std::vector<std::string> names;
-        do {
+        const ListingEnd end = readListing([&](const WIN32_FIND_DATAW &data) {
             std::string name;
             if (toUtf8(data.cFileName, name))
                 names.push_back(std::move(name));
-        } while (::FindNextFileW(find, &data));
-        ::FindClose(find);
+        });
+        if (end != ListingEnd::Complete)
+            return std::nullopt;
         return names;
     }
 
@@ -131,7 +139,49 @@ public:
         return {StepResult::Unsupported, {}};
     }
 
+    StepOutcome createNew(const std::string &name) override
+    {
+        std::wstring wide;
+        if (!toWide(name, wide) || wide.empty())
+            return {StepResult::Failed, reasonText(ERROR_NO_UNICODE_TRANSLATION)};
+        const HANDLE file =
+            ::CreateFileW((prefix_ + wide).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            return {isNameTaken(error) ? StepResult::Taken : StepResult::Failed, reasonText(error)};
+        }
+        ::CloseHandle(file);
+        return {};
+    }
+
+    StepOutcome removeFile(const std::string &name) override
+    {
+        std::wstring wide;
+        if (!toWide(name, wide) || wide.empty())
+            return {StepResult::Failed, reasonText(ERROR_NO_UNICODE_TRANSLATION)};
+        if (!::DeleteFileW((prefix_ + wide).c_str()))
+            return {StepResult::Failed, reasonText(::GetLastError())};
+        return {};
+    }
+
 private:
+    // Reads the directory whole; a failure other than the end of the listing is told apart.
+    template <class OnEntry> ListingEnd readListing(OnEntry &&onEntry) const
+    {
+        const std::wstring pattern = prefix_ + L"*";
+        WIN32_FIND_DATAW data{};
+        const HANDLE find = ::FindFirstFileW(pattern.c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return ListingEnd::CannotStart;
+        do {
+            onEntry(data);
+        } while (::FindNextFileW(find, &data));
+        const DWORD error = ::GetLastError();
+        ::FindClose(find);
+        return error == ERROR_NO_MORE_FILES ? ListingEnd::Complete : ListingEnd::Broken;
+    }
+
     std::wstring prefix_;
 };
 
@@ -147,31 +197,6 @@ public:
     {
         const DWORD word = attributesOf(path);
         return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    }
-
-    bool EnumerateEntries(const std::string &pattern,
-                          const std::function<void(const DirectoryEntry &)> &onEntry) override
-    {
-        std::wstring widePattern;
-        if (!toWide(pattern, widePattern) || widePattern.empty())
-            return false;
-        WIN32_FIND_DATAW data{};
-        const HANDLE find = ::FindFirstFileW(widePattern.c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE)
-            return false;
-        // The whole listing first, as on POSIX, so a renamed entry is never reported twice.
-        std::vector<DirectoryEntry> entries;
-        do {
-            DirectoryEntry entry;
-            entry.attributes = data.dwFileAttributes;
-            // A stored name that is not valid UTF-16 has no UTF-8 spelling that names it.
-            if (toUtf8(data.cFileName, entry.name))
-                entries.push_back(std::move(entry));
-        } while (::FindNextFileW(find, &data));
-        ::FindClose(find);
-        for (const DirectoryEntry &entry : entries)
-            onEntry(entry);
-        return true;
     }
 
     std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,

@@ -39,24 +39,26 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
         if (!files.IsExistingDirectory(request.directoryText))
             return;
         const std::string prefix = DirectoryPrefix(request.directoryText, request.style);
-        // A listing that cannot start, or stops part-way, simply ends the walk.
-        files.EnumerateEntries(prefix + "*", [&](const DirectoryEntry &entry) {
+        // The walk and the renames go through one open directory. A listing that cannot start
+        // processes nothing; one that stops part-way processes what it read.
+        std::vector<DirectoryEntry> entries;
+        mover.list(prefix, entries);
+        for (const DirectoryEntry &entry : entries) {
             // The directory flag alone marks a plain directory (and "." and ".."): left alone.
             if ((entry.attributes & ~attr::Directory) == 0)
-                return;
+                continue;
             const std::string newName = ApplyCase(entry.name, request.caseMode);
-            const MoveOutcome outcome = mover.move(prefix, entry.name, newName, NameSource::Listed);
-            logAttempt(prefix + entry.name, prefix + newName, outcome);
-        });
+            logAttempt(prefix + entry.name, prefix + newName,
+                       mover.move(prefix, entry.name, newName));
+        }
     } else {
         for (const std::string &listed : request.fileList) {
             if (!files.IsExistingFile(listed))
                 continue;
             const SplitPath parts = SplitFilePath(listed, request.style);
             const std::string newName = ApplyCase(parts.name, request.caseMode);
-            const MoveOutcome outcome =
-                mover.move(parts.directory, parts.name, newName, NameSource::Typed);
-            logAttempt(listed, parts.directory + newName, outcome);
+            logAttempt(listed, parts.directory + newName,
+                       mover.move(parts.directory, parts.name, newName));
         }
     }
 }

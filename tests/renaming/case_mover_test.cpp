@@ -66,6 +66,7 @@ struct Step {
 
 struct Entry {
     std::string name, contents;
+    bool listed = true; // false: reached by its name, never listed (a snapshot folder)
 };
 
 struct FakeDir {
@@ -79,6 +80,10 @@ struct FakeDir {
     // Another program, or a crash: may change the directory or throw; a value is the step's
     // outcome in place of doing it.
     std::function<std::optional<StepOutcome>(const Step &)> onStep;
+    // Another program changing the directory right before a listing is read.
+    std::function<void()> beforeListing;
+    std::optional<std::string> probeFailure; // the system's reason where no file can be made
+    int probes = 0;                          // probes the run tried
 
     int find(const std::string &name) const
     {
@@ -94,9 +99,24 @@ struct FakeDir {
         }
         return -1;
     }
-    void add(const std::string &name, const std::string &contents)
+    void add(const std::string &name, const std::string &contents, bool listed = true)
     {
-        entries.push_back({name, contents});
+        entries.push_back({name, contents, listed});
+    }
+    void rename(const std::string &from, const std::string &to)
+    {
+        const int at = find(from);
+        if (at >= 0)
+            entries[static_cast<std::size_t>(at)].name = to;
+    }
+    // Every content the directory held at the start, under some name.
+    std::vector<std::string> contents() const
+    {
+        std::vector<std::string> result;
+        for (const Entry &entry : entries)
+            result.push_back(entry.contents);
+        std::sort(result.begin(), result.end());
+        return result;
     }
     std::vector<std::string> names() const
     {
@@ -113,6 +133,18 @@ struct FakeDir {
                 return entry.contents;
         }
         return "(none)";
+    }
+
+    StepOutcome create(const std::string &name)
+    {
+        if (name.rfind(".vastrel-probe-", 0) == 0)
+            ++probes;
+        if (probeFailure)
+            return {StepResult::Failed, *probeFailure};
+        if (find(name) >= 0)
+            return {StepResult::Taken, "File exists"};
+        add(name, "probe");
+        return {};
     }
 
     StepOutcome apply(const Step &step)
@@ -164,15 +196,23 @@ struct FakeDir {
 // later is not the one it renames in.
 class FakeAccess final : public DirectoryAccess {
 public:
-    explicit FakeAccess(std::shared_ptr<FakeDir> dir) : dir_(std::move(dir)) {}
-    std::optional<std::vector<std::string>> listNames() override
+    FakeAccess(std::shared_ptr<FakeDir> dir, int &open, int &mostOpen)
+        : dir_(std::move(dir)), open_(open)
     {
-        ++dir_->listings;
-        std::vector<std::string> names;
-        for (const Entry &entry : dir_->entries)
-            names.push_back(entry.name);
-        return names;
+        mostOpen = std::max(mostOpen, ++open_);
     }
+    ~FakeAccess() override { --open_; }
+    FakeAccess(const FakeAccess &) = delete;
+    FakeAccess &operator=(const FakeAccess &) = delete;
+
+    ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+    {
+        entries.clear();
+        for (const std::string &name : listed())
+            entries.push_back({name, attr::Archive});
+        return ListingEnd::Complete;
+    }
+    std::optional<std::vector<std::string>> listNames() override { return listed(); }
     bool reaches(const std::string &name) override { return dir_->find(name) >= 0; }
     StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
     {
@@ -182,15 +222,40 @@ public:
     {
         return dir_->apply({"inplace", from, to});
     }
+    StepOutcome createNew(const std::string &name) override { return dir_->create(name); }
+    StepOutcome removeFile(const std::string &name) override
+    {
+        const int at = dir_->find(name);
+        if (at < 0)
+            return {StepResult::Failed, "No such file or directory"};
+        dir_->entries.erase(dir_->entries.begin() + at);
+        return {};
+    }
 
 private:
+    std::vector<std::string> listed()
+    {
+        if (dir_->beforeListing)
+            dir_->beforeListing();
+        ++dir_->listings;
+        std::vector<std::string> names;
+        for (const Entry &entry : dir_->entries) {
+            if (entry.listed)
+                names.push_back(entry.name);
+        }
+        return names;
+    }
+
     std::shared_ptr<FakeDir> dir_;
+    int &open_;
 };
 
 class FakeVolume final : public FileServices {
 public:
     std::map<std::string, std::shared_ptr<FakeDir>> dirs; // by prefix, "/v/d/"
     int pauses = 0;
+    int openDirectories = 0;
+    int mostOpenDirectories = 0;
 
     std::shared_ptr<FakeDir> make(const std::string &prefix, const Behaviour &behaviour)
     {
@@ -217,18 +282,6 @@ public:
         const auto dir = dirs.find(parts.directory);
         return dir != dirs.end() && dir->second->find(parts.name) >= 0;
     }
-    bool EnumerateEntries(const std::string &pattern,
-                          const std::function<void(const DirectoryEntry &)> &onEntry) override
-    {
-        const auto dir = dirs.find(pattern.substr(0, pattern.size() - 1));
-        if (dir == dirs.end())
-            return false;
-        ++dir->second->listings;
-        const std::vector<Entry> entries = dir->second->entries;
-        for (const Entry &entry : entries)
-            onEntry({entry.name, attr::Archive});
-        return true;
-    }
     std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
                                                    std::string &reason) override
     {
@@ -237,7 +290,7 @@ public:
             reason = "No such file or directory";
             return nullptr;
         }
-        return std::make_unique<FakeAccess>(dir->second);
+        return std::make_unique<FakeAccess>(dir->second, openDirectories, mostOpenDirectories);
     }
     std::string processTag() override { return "77"; }
     void pause(int) override
@@ -374,24 +427,256 @@ TEST(CaseMoverListings, TypedNamesOnAVolumeThatRespectsCaseNeedNoLookup)
     EXPECT_EQ(dir->names(), photoNames(60, CaseMode::Upper));
 }
 
-// readme beside README: every rename is refused by the system and both keep their contents,
-// at one attempt per entry and no listing per entry.
-TEST(CaseMoverTwins, TwinSpellingsAreNeverMergedAndCostNoListingEach)
+// readme beside README: the listing shows both, so neither is touched and both lines say why,
+// at no step and no listing beyond the walk's own.
+TEST(CaseMoverTwins, ListedTwinsAreNeverTouched)
+{
+    for (const Behaviour &behaviour : {Ext4, WineVolume}) {
+        FakeVolume volume;
+        std::shared_ptr<FakeDir> dir = volume.make("/v/d/", behaviour);
+        for (int i = 0; i < 300; ++i) {
+            dir->add(photo(i), "lower");
+            dir->add(ApplyCase(photo(i), CaseMode::Upper), "upper");
+        }
+        dir->add("single.txt", "single");
+        const std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
+        EXPECT_EQ(failedLines(lines), 600u) << behaviour.name;
+        EXPECT_EQ(lines.front(),
+                  "/v/d/img_000.jpg >> /v/d/IMG_000.JPG (failed: " + std::string(TwinReason) + ")");
+        EXPECT_EQ(lines[1],
+                  "/v/d/IMG_000.JPG >> /v/d/IMG_000.JPG (failed: " + std::string(TwinReason) + ")");
+        EXPECT_EQ(lines.back(), "/v/d/single.txt >> /v/d/SINGLE.TXT") << behaviour.name;
+        EXPECT_LE(dir->listings, 3) << behaviour.name;
+        EXPECT_LE(dir->steps, 4 + volume.pauses) << "only the single entry moves";
+        EXPECT_FALSE(testing::anyTemporary(dir->names())) << behaviour.name;
+        EXPECT_EQ(dir->contentsOf("img_299.jpg"), "lower");
+        EXPECT_EQ(dir->contentsOf("IMG_299.JPG"), "upper");
+        EXPECT_EQ(dir->contentsOf("SINGLE.TXT"), "single");
+    }
+}
+
+// What the run may learn from can be arranged by another program: a twin moved aside right after
+// a refusal, a success renamed back before its read-back, a name the directory reaches but does
+// not list. None of it may turn a later case change into a replacement.
+struct ForgeryRow {
+    const char *name;
+    Behaviour behaviour;
+    std::function<void(FakeDir &)> arrange; // after the directory is made, before the run
+};
+
+void PrintTo(const ForgeryRow &row, std::ostream *out) { *out << row.name; }
+
+class CaseMoverForgery : public ::testing::TestWithParam<ForgeryRow> {};
+
+TEST_P(CaseMoverForgery, NothingIsReplacedAndNoLineLies)
+{
+    const ForgeryRow &row = GetParam();
+    FakeVolume volume;
+    std::shared_ptr<FakeDir> dir = volume.make("/v/d/", row.behaviour);
+    std::vector<std::string> list;
+    for (const char *twin : {"readme", "notes", "todo"}) {
+        dir->add(twin, std::string(twin) + "-lower");
+        dir->add(ApplyCase(twin, CaseMode::Upper), std::string(twin) + "-upper");
+        list.push_back(std::string("/v/d/") + twin);
+    }
+    row.arrange(*dir);
+    const std::vector<std::string> before = dir->contents();
+    // Typed names: no listing of the run's own shows the twins.
+    const std::vector<std::string> lines = runFiles(volume, list, CaseMode::Upper);
+    EXPECT_EQ(dir->replaced, 0) << row.name;
+    EXPECT_EQ(dir->contents(), before) << row.name;
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string &line : lines)
+        EXPECT_NE(line.find(" (failed: "), std::string::npos) << line;
+}
+
+std::function<void(FakeDir &)> twinMovedAsideAfterTheFirstRefusal()
+{
+    return [](FakeDir &dir) {
+        dir.onStep = [&dir, done = false](const Step &step) mutable -> std::optional<StepOutcome> {
+            if (done || step.from != "readme")
+                return std::nullopt;
+            done = true;
+            const StepOutcome refused = dir.apply({"noreplace", step.from, step.to});
+            dir.rename("README", "README.aside"); // a no-replace move of another program's
+            return refused;
+        };
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CaseMoverForgery,
+    ::testing::Values(ForgeryRow{"twin_moved_aside_after_a_refusal", Ext4,
+                                 twinMovedAsideAfterTheFirstRefusal()},
+                      ForgeryRow{"twin_moved_aside_no_flag", NoFlagRespectsCase,
+                                 twinMovedAsideAfterTheFirstRefusal()},
+                      ForgeryRow{"twin_moved_aside_before_every_listing", Ext4,
+                                 [](FakeDir &dir) {
+                                     dir.beforeListing = [&dir] {
+                                         for (const char *twin : {"README", "NOTES", "TODO"})
+                                             dir.rename(twin, std::string(twin) + ".aside");
+                                     };
+                                 }},
+                      ForgeryRow{"success_renamed_back_before_every_listing", Ext4,
+                                 [](FakeDir &dir) {
+                                     dir.add("first", "first");
+                                     dir.entries.insert(dir.entries.begin(), dir.entries.back());
+                                     dir.entries.pop_back();
+                                     dir.beforeListing = [&dir] { dir.rename("FIRST", "first"); };
+                                 }},
+                      ForgeryRow{"name_reached_but_not_listed", Ext4,
+                                 [](FakeDir &dir) {
+                                     // A snapshot folder: "README" and the others reach entries no
+                                     // listing shows.
+                                     for (Entry &entry : dir.entries)
+                                         entry.listed = entry.name == folded(entry.name);
+                                 }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A listing that broke part-way is not what the run knows of the directory's names: on a volume
+// whose lookups fold case but which stores both spellings, the twin past the break still stops a
+// change through a temporary name.
+TEST(CaseMoverTwins, ABrokenListingIsNotTakenAsTheWholeDirectory)
+{
+    class Breaking final : public FileServices {
+    public:
+        FakeVolume &volume;
+        explicit Breaking(FakeVolume &v) : volume(v) {}
+        bool IsExistingDirectory(const std::string &p) override
+        {
+            return volume.IsExistingDirectory(p);
+        }
+        bool IsExistingFile(const std::string &p) override { return volume.IsExistingFile(p); }
+        std::unique_ptr<DirectoryAccess> openDirectory(const std::string &d,
+                                                       std::string &r) override
+        {
+            class Access final : public DirectoryAccess {
+            public:
+                std::unique_ptr<DirectoryAccess> inner;
+                ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+                {
+                    inner->EnumerateEntries(entries);
+                    entries.resize(1);
+                    return ListingEnd::Broken;
+                }
+                std::optional<std::vector<std::string>> listNames() override
+                {
+                    return inner->listNames();
+                }
+                bool reaches(const std::string &n) override { return inner->reaches(n); }
+                StepOutcome renameNoReplace(const std::string &f, const std::string &t) override
+                {
+                    return inner->renameNoReplace(f, t);
+                }
+                StepOutcome renameInPlace(const std::string &f, const std::string &t) override
+                {
+                    return inner->renameInPlace(f, t);
+                }
+                StepOutcome createNew(const std::string &n) override { return inner->createNew(n); }
+                StepOutcome removeFile(const std::string &n) override
+                {
+                    return inner->removeFile(n);
+                }
+            };
+            auto access = std::make_unique<Access>();
+            access->inner = volume.openDirectory(d, r);
+            return access;
+        }
+        std::string processTag() override { return "77"; }
+        void pause(int ms) override { volume.pause(ms); }
+    };
+    FakeVolume volume;
+    std::shared_ptr<FakeDir> dir = volume.make("/v/d/", WineVolume);
+    dir->add("img_000.jpg", "lower");
+    dir->add("IMG_000.JPG", "upper");
+    Breaking files(volume);
+    const std::vector<std::string> lines =
+        runLogged({RenameMode::Directory, CaseMode::Upper, "/v/d", {}, PathStyle::Posix}, files)
+            .lines;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "/v/d/img_000.jpg >> /v/d/IMG_000.JPG (failed: " + std::string(TwinReason) + ")");
+    EXPECT_EQ(dir->names(), (std::vector<std::string>{"IMG_000.JPG", "img_000.jpg"}));
+}
+
+// The run's memory of a spelling is never taken for the spelling on disk: another program
+// respells entries after the run read the directory, and every line still tells the truth.
+TEST(CaseMoverStale, SpellingChangedAfterItWasReadIsStillMade)
+{
+    for (const Behaviour &behaviour : {ExfatFuse, LinuxFat, Ntfs, WineVolume}) {
+        for (const bool typedAsWanted : {false, true}) {
+            FakeVolume volume;
+            std::shared_ptr<FakeDir> dir = volume.make("/v/d/", behaviour);
+            std::vector<std::string> list;
+            for (int i = 0; i < 20; ++i) {
+                const std::string stored = ApplyCase(photo(i), CaseMode::Upper);
+                dir->add(stored, stored);
+                list.push_back("/v/d/" + (typedAsWanted ? stored : photo(i)));
+            }
+            int moves = 0;
+            dir->onStep = [&](const Step &) -> std::optional<StepOutcome> {
+                if (++moves == 3) {
+                    for (int i = 10; i < 20; ++i)
+                        dir->rename(photo(i), "Img_" + photo(i).substr(4));
+                }
+                return std::nullopt;
+            };
+            const std::vector<std::string> lines = runFiles(volume, list, CaseMode::Upper);
+            EXPECT_EQ(failedLines(lines), 0u) << behaviour.name << " " << lines.back();
+            for (auto &l : lines)
+                std::printf("%s\n", l.c_str());
+            EXPECT_EQ(dir->names(), photoNames(20, CaseMode::Upper))
+                << behaviour.name << (typedAsWanted ? " typed as wanted" : " typed lower");
+            EXPECT_EQ(dir->replaced, 0);
+        }
+    }
+}
+
+// A name already spelled as asked, where no probe can be made (a read-only folder): the line
+// says so, rather than reading as done on the strength of the run's own memory.
+TEST(CaseMoverProbe, NameAlreadyAsAskedIsCheckedOnDisk)
+{
+    struct Row {
+        const Behaviour *behaviour;
+        std::optional<std::string> probeFailure;
+        const char *line;
+    };
+    const std::vector<Row> rows{{&Ext4, std::nullopt, "/v/d/DONE.TXT >> /v/d/DONE.TXT"},
+                                {&ExfatFuse, std::nullopt, "/v/d/DONE.TXT >> /v/d/DONE.TXT"},
+                                {&Ext4, "Read-only file system",
+                                 "/v/d/DONE.TXT >> /v/d/DONE.TXT (failed: Read-only file system)"}};
+    for (const Row &row : rows) {
+        FakeVolume volume;
+        std::shared_ptr<FakeDir> dir = volume.make("/v/d/", *row.behaviour);
+        dir->add("DONE.TXT", "1");
+        dir->probeFailure = row.probeFailure;
+        EXPECT_EQ(runDirectory(volume, "/v/d", CaseMode::Upper), std::vector<std::string>{row.line})
+            << row.behaviour->name;
+        EXPECT_EQ(dir->probes, 1);
+        EXPECT_EQ(dir->names(), std::vector<std::string>{"DONE.TXT"});
+    }
+}
+
+// Files in many directories: at most a bounded number are held open at once, and one that is
+// reopened is learned afresh.
+TEST(CaseMoverListings, FilesInManyDirectoriesHoldFewOpen)
 {
     FakeVolume volume;
-    std::shared_ptr<FakeDir> dir = volume.make("/v/d/", Ext4);
-    for (int i = 0; i < 300; ++i) {
-        dir->add(photo(i), "lower");
-        dir->add(ApplyCase(photo(i), CaseMode::Upper), "upper");
+    std::vector<std::string> list;
+    for (int round = 0; round < 2; ++round) {
+        for (int d = 0; d < 100; ++d) {
+            const std::string prefix = "/v/" + std::to_string(d) + "/";
+            if (round == 0)
+                photos(volume, d % 2 ? ExfatFuse : Ext4, 2, prefix);
+            list.push_back(prefix + photo(round));
+        }
     }
-    const std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
-    EXPECT_EQ(failedLines(lines), 300u);
-    EXPECT_EQ(lines.front(), "/v/d/img_000.jpg >> /v/d/IMG_000.JPG (failed: File exists)");
-    EXPECT_LE(dir->listings, 3);
-    EXPECT_LE(dir->steps, 300);
-    EXPECT_EQ(dir->entries.size(), 600u);
-    EXPECT_EQ(dir->contentsOf("img_299.jpg"), "lower");
-    EXPECT_EQ(dir->contentsOf("IMG_299.JPG"), "upper");
+    const std::vector<std::string> lines = runFiles(volume, list, CaseMode::Upper);
+    EXPECT_EQ(failedLines(lines), 0u);
+    EXPECT_LE(volume.mostOpenDirectories, static_cast<int>(CaseMover::MaxOpenDirectories));
+    EXPECT_EQ(volume.openDirectories, 0);
+    for (const auto &[prefix, dir] : volume.dirs)
+        EXPECT_EQ(dir->names(), photoNames(2, CaseMode::Upper)) << prefix;
 }
 
 // Another program takes the name as soon as the entry leaves it, between the two steps on a

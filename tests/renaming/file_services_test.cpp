@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "temp_dir.h"
 
@@ -11,6 +13,22 @@ namespace vastrel {
 namespace {
 
 using testing::TempDir;
+
+// The entries of a directory and their words, as the run reads them: through the directory it
+// holds open. Empty when it cannot be opened or read whole.
+std::optional<std::map<std::string, std::uint32_t>> wordsIn(const std::string &directory)
+{
+    std::string reason;
+    const std::unique_ptr<DirectoryAccess> access =
+        systemFileServices().openDirectory(directory, reason);
+    std::vector<DirectoryEntry> entries;
+    if (!access || access->EnumerateEntries(entries) != ListingEnd::Complete)
+        return std::nullopt;
+    std::map<std::string, std::uint32_t> words;
+    for (const DirectoryEntry &entry : entries)
+        EXPECT_TRUE(words.emplace(entry.name, entry.attributes).second) << "twice: " << entry.name;
+    return words;
+}
 
 bool endsClean(const std::string &reason)
 {
@@ -49,28 +67,20 @@ TEST(FileServicesListing, ReportsEveryEntryOnceWithTheDirectoryWord)
     TempDir dir;
     dir.write("f.txt", "x");
     dir.makeDir("sub");
-    std::map<std::string, std::uint32_t> seen;
-    std::size_t reported = 0;
-    ASSERT_TRUE(
-        systemFileServices().EnumerateEntries(dir.prefix() + "*", [&](const DirectoryEntry &e) {
-            seen[e.name] = e.attributes;
-            ++reported;
-        }));
-    EXPECT_EQ(reported, seen.size());
-    ASSERT_TRUE(seen.count("f.txt") && seen.count("sub"));
-    EXPECT_NE(seen["f.txt"] & ~attr::Directory, 0u);
-    EXPECT_EQ(seen["f.txt"] & attr::Directory, 0u);
-    EXPECT_NE(seen["sub"] & attr::Directory, 0u);
+    std::optional<std::map<std::string, std::uint32_t>> seen = wordsIn(dir.prefix());
+    ASSERT_TRUE(seen);
+    ASSERT_TRUE(seen->count("f.txt") && seen->count("sub"));
+    EXPECT_NE((*seen)["f.txt"] & ~attr::Directory, 0u);
+    EXPECT_EQ((*seen)["f.txt"] & attr::Directory, 0u);
+    EXPECT_NE((*seen)["sub"] & attr::Directory, 0u);
 }
 
 TEST(FileServicesListing, MissingDirectoryCannotStart)
 {
     TempDir dir;
-    bool called = false;
-    EXPECT_FALSE(systemFileServices().EnumerateEntries(
-        dir.prefix() + "gone" + testing::NativeSeparator + "*",
-        [&](const DirectoryEntry &) { called = true; }));
-    EXPECT_FALSE(called);
+    dir.write("file.txt", "x");
+    EXPECT_FALSE(wordsIn(dir.prefix() + "gone" + testing::NativeSeparator));
+    EXPECT_FALSE(wordsIn(dir.prefix() + "file.txt"));
 }
 
 TEST(FileServicesMove, NeverReplacesAnotherEntry)
@@ -91,8 +101,8 @@ TEST(FileServicesMove, SamePathSucceedsAndChangesNothing)
     TempDir dir;
     dir.write("Same.txt", "s");
     EXPECT_TRUE(testing::movePath(dir.prefix() + "Same.txt", dir.prefix() + "Same.txt").ok);
-    // Even a path that does not exist: there is nothing to do.
-    EXPECT_TRUE(testing::movePath(dir.prefix() + "none", dir.prefix() + "none").ok);
+    // A path that names nothing has no spelling to keep: that is said, not taken as done.
+    EXPECT_FALSE(testing::movePath(dir.prefix() + "none", dir.prefix() + "none").ok);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"Same.txt"});
 }
 
@@ -151,8 +161,10 @@ TEST(FileServicesPosix, AttributeWordsFollowTheEntry)
     fs::create_symlink("gone", dir.at("dangling"));
     dir.makeDir(".hdir/inner");
 
+    // A file's word needs only its listed type: whatever else is true of it, a file always carries
+    // a flag besides the directory flag. Directories are examined.
     const std::map<std::string, std::uint32_t> expected{{"plain.txt", attr::Normal},
-                                                        {"locked.txt", attr::ReadOnly},
+                                                        {"locked.txt", attr::Normal},
                                                         {".hidden", attr::Hidden},
                                                         {"sub", attr::Directory},
                                                         {".hdir", attr::Directory | attr::Hidden},
@@ -161,38 +173,32 @@ TEST(FileServicesPosix, AttributeWordsFollowTheEntry)
                                                         {"dangling", attr::ReparsePoint},
                                                         {".", attr::Directory},
                                                         {"..", attr::Directory}};
-    std::map<std::string, std::uint32_t> seen;
-    ASSERT_TRUE(systemFileServices().EnumerateEntries(
-        dir.prefix() + "*", [&](const DirectoryEntry &e) { seen[e.name] = e.attributes; }));
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(wordsIn(dir.prefix()), expected);
 
     // "." and ".." speak for the directory they name.
-    std::map<std::string, std::uint32_t> inHidden;
-    ASSERT_TRUE(systemFileServices().EnumerateEntries(
-        dir.prefix() + ".hdir/inner/*",
-        [&](const DirectoryEntry &e) { inHidden[e.name] = e.attributes; }));
-    EXPECT_EQ(inHidden, (std::map<std::string, std::uint32_t>{
-                            {".", attr::Directory}, {"..", attr::Directory | attr::Hidden}}));
-    std::map<std::string, std::uint32_t> inReadOnly;
-    ASSERT_TRUE(systemFileServices().EnumerateEntries(
-        dir.prefix() + "rodir/*",
-        [&](const DirectoryEntry &e) { inReadOnly[e.name] = e.attributes; }));
-    EXPECT_EQ(inReadOnly["."], attr::Directory | attr::ReadOnly);
+    EXPECT_EQ(wordsIn(dir.prefix() + ".hdir/inner/"),
+              (std::map<std::string, std::uint32_t>{{".", attr::Directory},
+                                                    {"..", attr::Directory | attr::Hidden}}));
+    const std::optional<std::map<std::string, std::uint32_t>> inReadOnly =
+        wordsIn(dir.prefix() + "rodir/");
+    ASSERT_TRUE(inReadOnly);
+    EXPECT_EQ(inReadOnly->at("."), attr::Directory | attr::ReadOnly);
 }
 
-TEST(FileServicesPosix, PatternPrefixIsTakenLiterally)
+TEST(FileServicesPosix, DirectoryTextIsTakenLiterally)
 {
     TempDir dir;
     dir.makeDir("a*b");
     dir.write("a*b/in.txt", "");
     dir.makeDir("axb");
     dir.write("axb/other.txt", "");
+    const std::optional<std::map<std::string, std::uint32_t>> words =
+        wordsIn(dir.prefix() + "a*b/");
+    ASSERT_TRUE(words);
     std::vector<std::string> names;
-    ASSERT_TRUE(systemFileServices().EnumerateEntries(
-        dir.prefix() + "a*b/*", [&](const DirectoryEntry &e) { names.push_back(e.name); }));
-    EXPECT_EQ(testing::sorted(names), (std::vector<std::string>{".", "..", "in.txt"}));
-    EXPECT_FALSE(systemFileServices().EnumerateEntries(dir.prefix() + "a*b/in.txt",
-                                                       [](const DirectoryEntry &) {}));
+    for (const auto &[name, word] : *words)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "in.txt"}));
 }
 
 TEST(FileServicesPosix, HardLinksUnderTwoSpellingsAreBothKept)

@@ -158,8 +158,9 @@ TEST(RenameRunDiskPosix, ReadmeBesideREADMEKeepsBothAndSaysSo)
     dir.write("README", "upper");
     const std::string p = dir.prefix();
     const RunLog result = runDirectory(dir.text(), CaseMode::Upper);
-    EXPECT_EQ(sorted(result.lines), sorted({arrow(p, "readme", "README") + " (failed: File exists)",
-                                            arrow(p, "README", "README")}));
+    const std::string why = std::string(" (failed: ") + TwinReason + ")";
+    EXPECT_EQ(sorted(result.lines),
+              sorted({arrow(p, "readme", "README") + why, arrow(p, "README", "README") + why}));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"README", "readme"}));
     EXPECT_EQ(dir.read("readme"), "lower");
     EXPECT_EQ(dir.read("README"), "upper");

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <new>
 #include <set>
 #include <utility>
 
+#include "renaming/case_mover.h"
 #include "renaming/rename_run.h"
 #include "run_checks.h"
 
@@ -18,13 +20,15 @@ namespace {
 
 using testing::RunLog;
 
-// Paths and moves only: every move succeeds unless told otherwise, and the directory's
-// listing cannot be read back, so the run's own calls are all there is to see.
+// Paths and moves only: every move succeeds unless told otherwise, the directory's listing
+// cannot be read back, and both of its probe's files can be made (it respects case), so the
+// run's own calls are all there is to see.
 class FakeFiles : public FileServices {
 public:
     std::set<std::string> directories;
     std::set<std::string> files;
     bool listingStarts = true;
+    std::size_t stopAfter = std::string::npos; // entries a listing gives before it breaks
     std::vector<DirectoryEntry> entries;
     std::map<std::string, std::string> moveFailures; // old path -> reason
     std::set<std::string> throwOnMove;               // old paths whose move throws
@@ -40,16 +44,6 @@ public:
         calls.push_back("file? " + path);
         return files.count(path) != 0;
     }
-    bool EnumerateEntries(const std::string &pattern,
-                          const std::function<void(const DirectoryEntry &)> &onEntry) override
-    {
-        calls.push_back("list " + pattern);
-        if (!listingStarts)
-            return false;
-        for (const DirectoryEntry &entry : entries)
-            onEntry(entry);
-        return true;
-    }
     std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
                                                    std::string &) override
     {
@@ -63,6 +57,15 @@ private:
     public:
         Directory(FakeFiles &files, std::string prefix) : files_(files), prefix_(std::move(prefix))
         {
+        }
+        ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+        {
+            files_.calls.push_back("list " + prefix_ + "*");
+            if (!files_.listingStarts)
+                return ListingEnd::CannotStart;
+            const std::size_t count = std::min(files_.entries.size(), files_.stopAfter);
+            entries.assign(files_.entries.begin(), files_.entries.begin() + count);
+            return count < files_.entries.size() ? ListingEnd::Broken : ListingEnd::Complete;
         }
         std::optional<std::vector<std::string>> listNames() override { return std::nullopt; }
         bool reaches(const std::string &) override { return true; }
@@ -81,6 +84,14 @@ private:
         {
             return {StepResult::Unsupported, {}};
         }
+        // The probe's two files are both made: a directory that respects case.
+        StepOutcome createNew(const std::string &name) override
+        {
+            if (name.rfind(".vastrel-probe-", 0) == 0)
+                files_.calls.push_back("probe " + prefix_);
+            return {};
+        }
+        StepOutcome removeFile(const std::string &) override { return {}; }
 
     private:
         FakeFiles &files_;
@@ -218,23 +229,10 @@ TEST(RenameRunDirectory, ListingThatCannotStartRenamesNothing)
     EXPECT_EQ(files.calls, (std::vector<std::string>{"dir? C:\\Locked", "list C:\\Locked\\*"}));
 }
 
-// A listing that stops on an error reports fewer entries and returns like a normal end.
-class StoppingFiles : public FakeFiles {
-public:
-    std::size_t stopAfter = 0;
-    bool EnumerateEntries(const std::string &pattern,
-                          const std::function<void(const DirectoryEntry &)> &onEntry) override
-    {
-        calls.push_back("list " + pattern);
-        for (std::size_t i = 0; i < entries.size() && i < stopAfter; ++i)
-            onEntry(entries[i]);
-        return true;
-    }
-};
-
+// A listing that stops on an error part-way: what it read is processed, as at a normal end.
 TEST(RenameRunDirectory, ListingThatStopsPartWayKeepsWhatWasDone)
 {
-    StoppingFiles files;
+    FakeFiles files;
     files.directories = {"C:\\D"};
     files.entries = {{"a", 0x20}, {"bb", 0x20}, {"ccccccccccc", 0x20}};
     files.stopAfter = 2;
@@ -248,14 +246,31 @@ TEST(RenameRunDirectory, FailedMoveIsLoggedWithItsReasonAndTheRunGoesOn)
 {
     FakeFiles files;
     files.directories = {"/srv"};
-    files.entries = {{"readme", 0x80}, {"README", 0x80}, {"x", 0x80}};
-    files.moveFailures = {{"/srv/readme", "File exists"}};
+    files.entries = {{"locked", 0x80}, {"README", 0x80}, {"x", 0x80}};
+    files.moveFailures = {{"/srv/locked", "Permission denied"}};
     const RunLog run = runDirectory(files, "/srv", CaseMode::Upper, PathStyle::Posix, 0);
-    const std::vector<std::string> expected{"/srv/readme >> /srv/README (failed: File exists)",
-                                            "/srv/README >> /srv/README", "/srv/x >> /srv/X"};
+    const std::vector<std::string> expected{
+        "/srv/locked >> /srv/LOCKED (failed: Permission denied)", "/srv/README >> /srv/README",
+        "/srv/x >> /srv/X"};
     EXPECT_EQ(run.lines, expected);
     // The extent counts the line as written, note included.
     EXPECT_EQ(run.extent, static_cast<int>(expected[0].size()));
+}
+
+// Two listed names that differ in case only: a change of either could reach the other, so
+// neither is touched, and both lines say why.
+TEST(RenameRunDirectory, ListedTwinsAreRefusedUntouched)
+{
+    FakeFiles files;
+    files.directories = {"/srv"};
+    files.entries = {{"readme", 0x80}, {"README", 0x80}, {"x", 0x80}};
+    const RunLog run = runDirectory(files, "/srv", CaseMode::Upper, PathStyle::Posix, 0);
+    const std::string why = std::string(" (failed: ") + TwinReason + ")";
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{"/srv/readme >> /srv/README" + why,
+                                        "/srv/README >> /srv/README" + why, "/srv/x >> /srv/X"}));
+    EXPECT_EQ(files.calls, (std::vector<std::string>{"dir? /srv", "list /srv/*", "probe /srv/",
+                                                     "move /srv/x -> /srv/X"}));
 }
 
 TEST(RenameRunDirectory, EachLineIsHandedOutRightAfterItsMove)
@@ -266,10 +281,12 @@ TEST(RenameRunDirectory, EachLineIsHandedOutRightAfterItsMove)
     std::vector<std::string> &calls = files.calls;
     RenameRun({RenameMode::Directory, CaseMode::Lower, "C:\\D", {}, PathStyle::Windows}, files,
               [&](const std::string &line) { calls.push_back("line " + line); });
-    // A listed name already in the target case needs no rename at all.
+    // A listed name already in the target case is checked on disk, not taken from the listing:
+    // this directory respects case, so the name as it stands is the stored one.
     EXPECT_EQ(calls,
-              (std::vector<std::string>{"dir? C:\\D", "list C:\\D\\*", "line C:\\D\\a >> C:\\D\\a",
-                                        "move C:\\D\\B -> C:\\D\\b", "line C:\\D\\B >> C:\\D\\b"}));
+              (std::vector<std::string>{"dir? C:\\D", "list C:\\D\\*", "probe C:\\D\\",
+                                        "line C:\\D\\a >> C:\\D\\a", "move C:\\D\\B -> C:\\D\\b",
+                                        "line C:\\D\\B >> C:\\D\\b"}));
 }
 
 // --- individual files ------------------------------------------------------------------------
@@ -326,7 +343,8 @@ TEST(RenameRunFiles, EachPathIsTestedThenMovedThenLogged)
                {"/d/missing", "/d/a"},
                PathStyle::Posix},
               files, [&](const std::string &line) { files.calls.push_back("line " + line); });
-    EXPECT_EQ(files.calls, (std::vector<std::string>{"file? /d/missing", "file? /d/a",
+    // The directory is probed once, before its first change of case.
+    EXPECT_EQ(files.calls, (std::vector<std::string>{"file? /d/missing", "file? /d/a", "probe /d/",
                                                      "move /d/a -> /d/A", "line /d/a >> /d/A"}));
 }
 
