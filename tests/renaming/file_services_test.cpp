@@ -80,7 +80,7 @@ TEST(FileServicesListing, MissingDirectoryCannotStart)
     TempDir dir;
     dir.write("file.txt", "x");
     EXPECT_FALSE(wordsIn(dir.prefix() + "gone" + testing::NativeSeparator));
-    EXPECT_FALSE(wordsIn(dir.prefix() + "file.txt"));
+    EXPECT_FALSE(wordsIn(dir.prefix() + "file.txt" + testing::NativeSeparator));
 }
 
 TEST(FileServicesMove, NeverReplacesAnotherEntry)

@@ -237,30 +237,44 @@ TEST(WindowsPaths, DriveRelativeNameSplitsAtTheColon)
     EXPECT_EQ(dir.read("name.txt"), "n");
 }
 
-// Wine over a Linux folder can show two entries whose names differ in case only, made outside
-// Wine (the Windows lane's fixture makes them and names the folder in VASTREL_TWIN_DIR). No move
-// may merge them: each keeps its name and its contents.
-TEST(WindowsTwinSpellings, BothEntriesKeepTheirNamesAndContents)
+// The folder the Windows lane's fixture made outside Wine, named in VASTREL_TWIN_DIR, as Wine
+// shows it; empty where that is not to be had.
+fs::path twinFolder(const char *sub)
 {
     const char *unixPath = std::getenv("VASTREL_TWIN_DIR");
     using ToDos = WCHAR *(CDECL *)(const char *);
     const auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void (*)()>(
         ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
     if (!unixPath || !*unixPath || !toDos)
-        GTEST_SKIP()
-            << "needs Wine and VASTREL_TWIN_DIR (the Windows lane of ./dev test sets both)";
-    WCHAR *dos = toDos(unixPath);
-    ASSERT_NE(dos, nullptr) << unixPath;
+        return {};
+    WCHAR *dos = toDos((std::string(unixPath) + "/" + sub).c_str());
+    if (!dos)
+        return {};
     const fs::path folder(dos);
     ::HeapFree(::GetProcessHeap(), 0, dos);
+    return folder;
+}
+
+std::vector<std::string> namesIn(const fs::path &folder)
+{
+    std::vector<std::string> listed;
+    for (const auto &entry : fs::directory_iterator(folder))
+        listed.push_back(testing::pathText(entry.path().filename()));
+    return sorted(listed);
+}
+
+// Wine over a Linux folder can show two entries whose names differ in case only, made outside
+// Wine. No move may merge them, nor send them through a temporary name (Wine would find the
+// other twin for the way back): each keeps its name and its contents, and says why.
+TEST(WindowsTwinSpellings, BothEntriesKeepTheirNamesAndContents)
+{
+    const fs::path folder = twinFolder("pair");
+    if (folder.empty())
+        GTEST_SKIP()
+            << "needs Wine and VASTREL_TWIN_DIR (the Windows lane of ./dev test sets both)";
     const std::string text = testing::pathText(folder);
     const std::string p = text + "\\";
-    const auto names = [&] {
-        std::vector<std::string> listed;
-        for (const auto &entry : fs::directory_iterator(folder))
-            listed.push_back(testing::pathText(entry.path().filename()));
-        return sorted(listed);
-    };
+    const auto names = [&] { return namesIn(folder); };
     // Wine opens the exact spelling first, so each name reads its own entry.
     const auto contents = [&] {
         std::string both;
@@ -275,9 +289,10 @@ TEST(WindowsTwinSpellings, BothEntriesKeepTheirNamesAndContents)
 
     const RunLog upper = runDirectory(text, CaseMode::Upper);
     ASSERT_EQ(upper.lines.size(), 2u);
-    EXPECT_EQ(sorted(upper.lines)[0], p + "README >> " + p + "README");
-    EXPECT_EQ(sorted(upper.lines)[1].rfind(p + "readme >> " + p + "README (failed: ", 0), 0u)
-        << sorted(upper.lines)[1];
+    const std::string why = std::string(" (failed: ") + TwinReason + ")";
+    EXPECT_EQ(sorted(upper.lines),
+              (std::vector<std::string>{p + "README >> " + p + "README" + why,
+                                        p + "readme >> " + p + "README" + why}));
     EXPECT_EQ(names(), (std::vector<std::string>{"README", "readme"}));
     EXPECT_EQ(contents(), "upper;lower;");
 
@@ -288,6 +303,31 @@ TEST(WindowsTwinSpellings, BothEntriesKeepTheirNamesAndContents)
     EXPECT_EQ(names(), (std::vector<std::string>{"README", "readme"}));
     EXPECT_EQ(contents(), "upper;lower;");
     EXPECT_FALSE(anyTemporary(names()));
+}
+
+// Many twins beside photos of one spelling: the twins stay untouched, every other photo takes
+// the case asked for, and no name is left damaged.
+TEST(WindowsTwinSpellings, TwinsAmongPhotosAreLeftAndTheRestRenamed)
+{
+    const fs::path folder = twinFolder("photos");
+    if (folder.empty())
+        GTEST_SKIP()
+            << "needs Wine and VASTREL_TWIN_DIR (the Windows lane of ./dev test sets both)";
+    const std::vector<std::string> before = namesIn(folder);
+    ASSERT_EQ(before.size(), 150u) << "fixture not made?";
+    const RunLog upper = runDirectory(testing::pathText(folder), CaseMode::Upper);
+    EXPECT_EQ(failedLines(upper.lines), 100u);
+    std::vector<std::string> expected;
+    for (int i = 10; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        expected.insert(expected.end(),
+                        {"IMG_00" + n + ".JPG", "PIC_00" + n + ".JPG", "img_00" + n + ".jpg"});
+        std::ifstream lower(folder / ("img_00" + n + ".jpg"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lower), {}), "lower" + n);
+        std::ifstream single(folder / ("PIC_00" + n + ".JPG"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(single), {}), "single" + n);
+    }
+    EXPECT_EQ(namesIn(folder), sorted(expected));
 }
 
 } // namespace
