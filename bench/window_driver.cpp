@@ -97,6 +97,9 @@ double Window::go(CaseMode mode, std::size_t expectedLines)
     const int paintsBefore = logPaints_->paints;
     const Clock::time_point start = Clock::now();
     go_->click();
+    // The run works on a thread of its own; the loop goes on meanwhile, as the user's would.
+    while (frmMain->isRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     settle();
     const double seconds = secondsSince(start);
     check(static_cast<std::size_t>(log().count()) == expectedLines,
