@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QShortcut>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -72,6 +73,16 @@ void applyMainLayout(TForm &form)
     window.btnDeleteFile->setIcon(glyphIcon(QStringLiteral("delete_files")));
     window.btnAbout->setIcon(glyphIcon(QStringLiteral("information")));
 
+    // Names for assistive technology, from each control's caption or purpose; the case toggle's
+    // name stays while its caption follows the state.
+    window.textDir->setAccessibleName(TfrmMain::tr("Directory"));
+    window.listFiles->setAccessibleName(TfrmMain::tr("Files to rename"));
+    window.btnAddFile->setAccessibleName(TfrmMain::tr("Add files"));
+    window.btnDeleteFile->setAccessibleName(TfrmMain::tr("Remove selected files"));
+    window.listOutput->setAccessibleName(TfrmMain::tr("Log"));
+    window.btnAbout->setAccessibleName(TfrmMain::tr("About"));
+    window.toggleCase->setAccessibleName(TfrmMain::tr("Upper case"));
+
     window.OpenDialog1 = new TOpenDialog(&window);
     window.OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     window.OpenDialog1->setOptions(TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist
@@ -134,6 +145,15 @@ void TfrmMain::FormCreate()
         toggleCase->setText(QStringLiteral("Lowercase"));
 
         moveOnto(btnAbout, panelMain);
+
+        // The speed buttons take no focus; while the file list has it, these keys do their work.
+        const auto listKey = [this](QKeySequence key, void (TfrmMain::*handler)()) {
+            auto *shortcut = new QShortcut(key, listFiles, nullptr, nullptr, Qt::WidgetShortcut);
+            connect(shortcut, &QShortcut::activated, this, handler);
+        };
+        listKey(QKeySequence(Qt::Key_Delete), &TfrmMain::btnDeleteFileClick);
+        listKey(QKeySequence(Qt::Key_Backspace), &TfrmMain::btnDeleteFileClick);
+        listKey(QKeySequence(Qt::Key_Insert), &TfrmMain::btnAddFileClick);
 
         btnGo = new TXiButton(panelMain);
         btnGo->setObjectName(QStringLiteral("btnGo"));

@@ -92,6 +92,7 @@ private slots:
 private:
     void resizeClient(int width, int height);
     void clickButton(QAbstractButton *button);
+    void clickGo();
 };
 
 void TestMainWindow::init()
@@ -123,6 +124,13 @@ void TestMainWindow::resizeClient(int width, int height)
 void TestMainWindow::clickButton(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+void TestMainWindow::clickGo()
+{
+    clickButton(qobject_cast<QAbstractButton *>(control(QStringLiteral("btnGo"))));
+    // The run works on a thread of its own; the window's loop goes on meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(!frmMain->isRunning(), 60000);
 }
 
 void TestMainWindow::firstLayout_data()
@@ -492,7 +500,7 @@ void TestMainWindow::goRenamesADirectory()
     clickButton(frmMain->toggleCase); // upper case
     frmMain->textDir->setText(dir);
     frmMain->listOutput->addItem(QStringLiteral("left over from an earlier run"));
-    clickButton(qobject_cast<QAbstractButton *>(control(QStringLiteral("btnGo"))));
+    clickGo();
 
     const QString p = dir + QLatin1Char('/');
     const QStringList expected{p + "a.txt >> " + p + "A.TXT", p + "B.TXT >> " + p + "B.TXT",
@@ -516,10 +524,8 @@ void TestMainWindow::goOnIndividualFilesKeepsTheWiderExtent()
     QVERIFY(QDir().mkpath(wide));
     writeFile(wide + QStringLiteral("/Report.Final.DOCX"));
     writeFile(temp.path() + QStringLiteral("/X.txt"));
-    auto *btnGo = qobject_cast<QAbstractButton *>(control(QStringLiteral("btnGo")));
-
     frmMain->textDir->setText(wide);
-    clickButton(btnGo);
+    clickGo();
     QCOMPARE(frmMain->listOutput->count(), 1);
     const int firstExtent = frmMain->listOutput->scrollWidth();
     QVERIFY(firstExtent > 0);
@@ -528,7 +534,7 @@ void TestMainWindow::goOnIndividualFilesKeepsTheWiderExtent()
     clickButton(frmMain->checkFiles);
     const QString shortPath = temp.path() + QStringLiteral("/X.txt");
     frmMain->listFiles->addItems({shortPath, temp.path() + QStringLiteral("/gone.txt")});
-    clickButton(btnGo);
+    clickGo();
     const QString line =
         shortPath + QStringLiteral(" >> ") + temp.path() + QStringLiteral("/x.txt");
     QCOMPARE(frmMain->listOutput->items(), QStringList{line});
@@ -544,7 +550,7 @@ void TestMainWindow::goWithoutADirectoryEmptiesTheLog()
     frmMain->listOutput->addItem(QStringLiteral("old line"));
     frmMain->listOutput->setScrollWidth(321);
     frmMain->textDir->setText(QStringLiteral("/no/such/folder/anywhere"));
-    clickButton(qobject_cast<QAbstractButton *>(control(QStringLiteral("btnGo"))));
+    clickGo();
     QCOMPARE(frmMain->listOutput->count(), 0);
     QCOMPARE(frmMain->listOutput->scrollWidth(), 321);
 }
@@ -676,7 +682,7 @@ void TestMainWindow::windowAnswersWhileTheCheckWaits()
     clickButton(frmMain->checkDir);
     QTest::keyClicks(frmMain->textDir, temp.path());
     QCOMPARE(frmMain->textDir->text(), temp.path());
-    clickButton(qobject_cast<QAbstractButton *>(control(QStringLiteral("btnGo"))));
+    clickGo();
     QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList{"holiday photo.jpg"});
     QCOMPARE(frmMain->listOutput->count(), 1);
 
