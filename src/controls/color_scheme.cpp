@@ -9,17 +9,33 @@ PanelColors panelColors(ColorScheme scheme)
     const QColor disabledText(80, 80, 80);
     switch (scheme) {
     case ColorScheme::csSky:
-        return {QColor(255, 255, 255), QColor(193, 224, 255), QColor(77, 150, 240),
-                QColor(0, 89, 179), text, disabledText};
+        return {QColor(255, 255, 255),
+                QColor(193, 224, 255),
+                QColor(77, 150, 240),
+                QColor(0, 89, 179),
+                text,
+                disabledText};
     case ColorScheme::csRose:
-        return {QColor(255, 255, 255), QColor(255, 204, 204), QColor(204, 81, 6),
-                QColor(157, 0, 0), text, disabledText};
+        return {QColor(255, 255, 255),
+                QColor(255, 204, 204),
+                QColor(204, 81, 6),
+                QColor(157, 0, 0),
+                text,
+                disabledText};
     case ColorScheme::csNeoGrass:
-        return {QColor(232, 249, 221), QColor(142, 223, 94), QColor(92, 185, 36),
-                QColor(55, 111, 21), text, disabledText};
+        return {QColor(232, 249, 221),
+                QColor(142, 223, 94),
+                QColor(92, 185, 36),
+                QColor(55, 111, 21),
+                text,
+                disabledText};
     case ColorScheme::csNeoSky:
-        return {QColor(227, 240, 255), QColor(150, 200, 250), QColor(77, 150, 240),
-                QColor(0, 89, 179), text, disabledText};
+        return {QColor(227, 240, 255),
+                QColor(150, 200, 250),
+                QColor(77, 150, 240),
+                QColor(0, 89, 179),
+                text,
+                disabledText};
     }
     return panelColors(ColorScheme::csSky);
 }

@@ -8,9 +8,7 @@ namespace {
 
 class TToggleBoxAccessible : public QAccessibleWidget {
 public:
-    explicit TToggleBoxAccessible(TToggleBox *box) : QAccessibleWidget(box, QAccessible::Button)
-    {
-    }
+    explicit TToggleBoxAccessible(TToggleBox *box) : QAccessibleWidget(box, QAccessible::Button) {}
 
     TToggleBox *box() const { return static_cast<TToggleBox *>(widget()); }
 

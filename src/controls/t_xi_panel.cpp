@@ -28,7 +28,7 @@ void TXiPanel::applyTextColors()
     // Only the role of text drawn straight on the window's background: fields and lists draw on
     // their own base with their own text role, which stays the desktop's.
     const PanelColors colors = panelColors(scheme_);
-    QPalette palette = this->palette();
+    QPalette palette; // no role set but these: the others follow the desktop's, even as it changes
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::WindowText, colors.text);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, colors.disabledText);

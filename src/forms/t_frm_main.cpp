@@ -346,9 +346,9 @@ void TfrmMain::lockInputs()
 {
     focusBeforeRun_ = focusWidget();
     lockedInputs_.clear();
-    for (QWidget *input : std::initializer_list<QWidget *>{
-             checkDir, checkFiles, textDir, listFiles, btnAddFile, btnDeleteFile, toggleCase, btnGo,
-             btnAbout, labelUpdate}) {
+    for (QWidget *input : std::initializer_list<QWidget *>{checkDir, checkFiles, textDir, listFiles,
+                                                           btnAddFile, btnDeleteFile, toggleCase,
+                                                           btnGo, btnAbout, labelUpdate}) {
         lockedInputs_.emplace_back(input, input->isEnabled());
         input->setEnabled(false);
     }
@@ -378,10 +378,10 @@ void TfrmMain::unlockInputs()
 void TfrmMain::showRunProgress()
 {
     const QString caption = toQString(vastrel::MainCaption);
-    setWindowTitle(closeAfterRun_
-                       ? tr("%1 - finishing the run, then closing: %n done", nullptr, runLines_)
-                             .arg(caption)
-                       : tr("%1 - renaming: %n done", nullptr, runLines_).arg(caption));
+    setWindowTitle(
+        closeAfterRun_
+            ? tr("%1 - finishing the run, then closing: %n done", nullptr, runLines_).arg(caption)
+            : tr("%1 - renaming: %n done", nullptr, runLines_).arg(caption));
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

@@ -16,8 +16,8 @@
 
 class HeldFileServices : public vastrel::FileServices {
 public:
-    std::string holdAt;   // the run waits at this path's existence test until release()
-    std::string throwAt;  // after any hold, this path's existence test throws
+    std::string holdAt;  // the run waits at this path's existence test until release()
+    std::string throwAt; // after any hold, this path's existence test throws
 
     void release()
     {
@@ -47,9 +47,9 @@ public:
             throw std::runtime_error("Out of memory");
         return system().IsExistingFile(path);
     }
-    bool EnumerateEntries(const std::string &pattern,
-                          const std::function<void(const vastrel::DirectoryEntry &)> &onEntry)
-        override
+    bool
+    EnumerateEntries(const std::string &pattern,
+                     const std::function<void(const vastrel::DirectoryEntry &)> &onEntry) override
     {
         return system().EnumerateEntries(pattern, onEntry);
     }

@@ -76,6 +76,8 @@ private slots:
     void deleteSelected_data();
     void deleteSelected();
     void addThroughTheDialog();
+    void fileListKeys_data();
+    void fileListKeys();
     void goRenamesADirectory();
     void goOnIndividualFilesKeepsTheWiderExtent();
     void goWithoutADirectoryEmptiesTheLog();
@@ -485,6 +487,40 @@ void TestMainWindow::addThroughTheDialog()
     clickButton(frmMain->btnAddFile);
     QCOMPARE(frmMain->listFiles->count(), 5);
     QCOMPARE(openings, 3);
+}
+
+void TestMainWindow::fileListKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("listFocused");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList all{"/a/1", "/a/2", "/a/3"};
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << true << QStringList{"/a/1", "/a/3"};
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << true << QStringList{"/a/1", "/a/3"};
+    QTest::newRow("Insert") << int(Qt::Key_Insert) << true << (all + QStringList{"/b/new"});
+    // Elsewhere the keys keep their usual meaning: the list is not touched.
+    QTest::newRow("Delete in the log") << int(Qt::Key_Delete) << false << all;
+    QTest::newRow("Insert in the log") << int(Qt::Key_Insert) << false << all;
+}
+
+void TestMainWindow::fileListKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, listFocused);
+    QFETCH(QStringList, expected);
+    TOpenDialog::setAnswer(
+        [](const TOpenDialog &) -> std::optional<QStringList> { return QStringList{"/b/new"}; });
+    frmMain->activateWindow();
+    QTRY_VERIFY(frmMain->isActiveWindow());
+    clickButton(frmMain->checkFiles);
+    frmMain->listFiles->addItems({"/a/1", "/a/2", "/a/3"});
+    frmMain->listFiles->setSelected(1, true);
+    QWidget *target =
+        listFocused ? static_cast<QWidget *>(frmMain->listFiles) : frmMain->listOutput;
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(frmMain->listFiles->items(), expected);
 }
 
 void TestMainWindow::goRenamesADirectory()

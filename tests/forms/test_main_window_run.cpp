@@ -29,10 +29,17 @@ QWidget *control(const char *name) { return frmMain->findChild<QWidget *>(QLatin
 
 QList<QWidget *> inputs()
 {
-    return {frmMain->checkDir,   frmMain->checkFiles,    frmMain->textDir,
-            frmMain->listFiles,  frmMain->btnAddFile,    frmMain->btnDeleteFile,
-            frmMain->toggleCase, control("btnGo"),       frmMain->btnAbout,
-            frmMain->labelUpdate, frmMain->textDir->browseButton()};
+    return {frmMain->checkDir,
+            frmMain->checkFiles,
+            frmMain->textDir,
+            frmMain->listFiles,
+            frmMain->btnAddFile,
+            frmMain->btnDeleteFile,
+            frmMain->toggleCase,
+            control("btnGo"),
+            frmMain->btnAbout,
+            frmMain->labelUpdate,
+            frmMain->textDir->browseButton()};
 }
 
 } // namespace
