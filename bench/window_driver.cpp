@@ -6,7 +6,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QRadioButton>
+#include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "app/application.h"
 #include "controls/t_directory_edit.h"
@@ -97,7 +101,25 @@ double Window::go(CaseMode mode, std::size_t expectedLines)
     const int paintsBefore = logPaints_->paints;
     const Clock::time_point start = Clock::now();
     go_->click();
+    // The run works on a thread of its own; the loop goes on meanwhile, as the user's would. A
+    // 5 ms timer shows how long the loop was ever kept from its events (a desktop's ping waits
+    // as long).
+    QTimer beat;
+    Clock::time_point lastBeat = Clock::now();
+    double longestGap = 0;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        longestGap = std::max(longestGap, std::chrono::duration<double>(now - lastBeat).count());
+        lastBeat = now;
+    });
+    beat.start(5);
+    while (frmMain->isRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    beat.stop();
     settle();
+    std::printf("    loop's longest gap during the run %.1f ms; a line's longest wait for the log "
+                "%.1f ms\n",
+                longestGap * 1000, frmMain->backgroundRun().longestWait().count() / 1000.0);
     const double seconds = secondsSince(start);
     check(static_cast<std::size_t>(log().count()) == expectedLines,
           "the log holds " + std::to_string(log().count()) + " lines, not "

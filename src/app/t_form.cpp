@@ -1,16 +1,44 @@
 // SPDX-License-Identifier: MIT
 #include "app/t_form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/application.h"
 
-TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window) {}
+namespace {
+
+// A window is a frame to assistive technology, one with the dialog frame a dialog; a plain
+// QWidget window would be a "filler".
+QAccessibleInterface *formFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("TForm") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *form = static_cast<TForm *>(object);
+    return new QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog
+                                                                        : QAccessible::Window);
+}
+
+} // namespace
+
+TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(formFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+}
 
 void TForm::resizeEvent(QResizeEvent *event)
 {
@@ -21,6 +49,58 @@ void TForm::resizeEvent(QResizeEvent *event)
         return;
     reportedSize_ = size();
     emit OnResize();
+}
+
+QPoint TForm::fitOnScreen(const QRect &frame, const QRect &available)
+{
+    // Right and bottom first, then left and top, so the top-left corner wins where both cannot
+    // fit.
+    const auto fit = [](int start, int end, int low, int high) {
+        if (end > high)
+            start -= end - high;
+        return std::max(start, low);
+    };
+    return {fit(frame.left(), frame.right(), available.left(), available.right()),
+            fit(frame.top(), frame.bottom(), available.top(), available.bottom())};
+}
+
+void TForm::placeOnScreen()
+{
+    const QRect frame = frameGeometry();
+    QScreen *screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen)
+        screen = QGuiApplication::screenAt(frame.center());
+    if (!screen && windowHandle())
+        screen = windowHandle()->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QPoint place = fitOnScreen(frame, screen->availableGeometry());
+    if (place != frame.topLeft())
+        move(place);
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window restored from the task bar keeps the place the user left it at.
+    if (event->spontaneous())
+        return;
+    placedWithFrame_ = false;
+    placedFrameSize_ = frameGeometry().size();
+    placeOnScreen();
+}
+
+void TForm::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // The user moving the window leaves its frame as it was: only a frame that has just become
+    // known places the window again.
+    if (placedWithFrame_ || !isVisible() || frameGeometry().size() == placedFrameSize_)
+        return;
+    placedWithFrame_ = true;
+    placeOnScreen();
 }
 
 void TForm::closeEvent(QCloseEvent *event)

@@ -4,6 +4,8 @@
 // applied first, then OnCreate runs. OnResize reports each change of size once the window is
 // built; OnDestroy runs when the application object destroys the window at exit.
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -28,6 +30,10 @@ public:
     int ShowModal();
     bool isShowingModal() const { return modalLoop_ != nullptr; }
 
+    // Where a window whose frame stands at `frame` goes so that it lies inside `available`: moved
+    // (never resized) just enough, and where it is larger, its top-left corner stays inside.
+    static QPoint fitOnScreen(const QRect &frame, const QRect &available);
+
 signals:
     void OnCreate();
     void OnResize();
@@ -36,12 +42,21 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    // Keeps the window's place as designed unless part of it would lie off the screen's
+    // available area.
+    void placeOnScreen();
     friend class Application;
     bool created_ = false;
     bool destroying_ = false;
     QSize reportedSize_;
     int modalResult_ = mrNone;
     QEventLoop *modalLoop_ = nullptr;
+    // The window system tells the frame's size only once the window is up: the place is checked
+    // again then, once per showing.
+    bool placedWithFrame_ = false;
+    QSize placedFrameSize_;
 };

@@ -3,19 +3,39 @@
 
 PanelColors panelColors(ColorScheme scheme)
 {
+    // Every scheme is light: black text, and a grey that keeps 4.5:1 even at the darker end of
+    // each gradient.
+    const QColor text(0, 0, 0);
+    const QColor disabledText(80, 80, 80);
     switch (scheme) {
     case ColorScheme::csSky:
-        return {QColor(255, 255, 255), QColor(193, 224, 255), QColor(77, 150, 240),
-                QColor(0, 89, 179)};
+        return {QColor(255, 255, 255),
+                QColor(193, 224, 255),
+                QColor(77, 150, 240),
+                QColor(0, 89, 179),
+                text,
+                disabledText};
     case ColorScheme::csRose:
-        return {QColor(255, 255, 255), QColor(255, 204, 204), QColor(204, 81, 6),
-                QColor(157, 0, 0)};
+        return {QColor(255, 255, 255),
+                QColor(255, 204, 204),
+                QColor(204, 81, 6),
+                QColor(157, 0, 0),
+                text,
+                disabledText};
     case ColorScheme::csNeoGrass:
-        return {QColor(232, 249, 221), QColor(142, 223, 94), QColor(92, 185, 36),
-                QColor(55, 111, 21)};
+        return {QColor(232, 249, 221),
+                QColor(142, 223, 94),
+                QColor(92, 185, 36),
+                QColor(55, 111, 21),
+                text,
+                disabledText};
     case ColorScheme::csNeoSky:
-        return {QColor(227, 240, 255), QColor(150, 200, 250), QColor(77, 150, 240),
-                QColor(0, 89, 179)};
+        return {QColor(227, 240, 255),
+                QColor(150, 200, 250),
+                QColor(77, 150, 240),
+                QColor(0, 89, 179),
+                text,
+                disabledText};
     }
     return panelColors(ColorScheme::csSky);
 }

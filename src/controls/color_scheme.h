@@ -9,6 +9,9 @@ enum class ColorScheme { csSky, csRose, csNeoGrass, csNeoSky };
 struct PanelColors {
     QColor gradientTop, gradientBottom;
     QColor bevelLight, bevelDark; // top/left and right/bottom edges of a raised bevel
+    // Text drawn on the panel: chosen for its gradient, not taken from the desktop's palette,
+    // whose text colour may be meant for a dark background.
+    QColor text, disabledText;
 };
 
 struct ButtonColors {

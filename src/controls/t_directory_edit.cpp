@@ -63,6 +63,7 @@ TDirectoryEdit::TDirectoryEdit(QWidget *parent)
     button_->setIcon(folderGlyph());
     button_->setIconSize(QSize(16, 16));
     button_->setFocusPolicy(Qt::NoFocus);
+    button_->setAccessibleName(tr("Browse for a directory"));
     // The parent may delete the button before this edit (children go in creation order).
     connect(button_, &QObject::destroyed, this, [this] { button_ = nullptr; });
     connect(button_, &QToolButton::clicked, this, [this] { browse(); });

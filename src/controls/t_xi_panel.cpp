@@ -13,12 +13,26 @@ TXiPanel::TXiPanel(QWidget *parent) : QWidget(parent)
     // The whole face is painted here, so Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     updateMargins();
+    applyTextColors();
 }
 
 void TXiPanel::setColorScheme(ColorScheme scheme)
 {
     scheme_ = scheme;
+    applyTextColors();
     update();
+}
+
+void TXiPanel::applyTextColors()
+{
+    // Only the role of text drawn straight on the window's background: fields and lists draw on
+    // their own base with their own text role, which stays the desktop's.
+    const PanelColors colors = panelColors(scheme_);
+    QPalette palette; // no role set but these: the others follow the desktop's, even as it changes
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, colors.text);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colors.disabledText);
+    setPalette(palette);
 }
 
 ColorScheme TXiPanel::colorScheme() const { return scheme_; }

@@ -2,7 +2,9 @@
 #pragma once
 // Gradient panel: a vertical (or horizontal) two-colour gradient recomputed for the current
 // size, an optional 1-pixel border and inner/outer bevels. The contents margins equal the
-// border plus bevel widths, so alignClient() children stand inside the frame.
+// border plus bevel widths, so alignClient() children stand inside the frame. The scheme's text
+// colours go to the panel's palette, so labels and radio buttons on it stay readable whatever
+// the desktop's colours; fields and lists on it keep the desktop's own.
 
 #include <QWidget>
 
@@ -36,6 +38,7 @@ protected:
 
 private:
     void updateMargins();
+    void applyTextColors();
     ColorScheme scheme_ = ColorScheme::csSky;
     BevelCut inner_ = BevelCut::bvNone;
     BevelCut outer_ = BevelCut::bvRaised;

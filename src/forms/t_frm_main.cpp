@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "forms/t_frm_main.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QShortcut>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -38,19 +41,6 @@ void moveOnto(QWidget *control, QWidget *parent)
     control->setVisible(!hidden);
 }
 
-// Ends the batched update of the log even when the run is cut short by an error, so the lines
-// made so far stay visible.
-class LogUpdate {
-public:
-    explicit LogUpdate(TListBox *list) : list_(list) { list_->beginUpdate(); }
-    ~LogUpdate() { list_->endUpdate(); }
-    LogUpdate(const LogUpdate &) = delete;
-    LogUpdate &operator=(const LogUpdate &) = delete;
-
-private:
-    TListBox *list_;
-};
-
 // The update check's worker: it has its own copies of what it needs and touches nothing of the
 // window. Every failure of the check is silent.
 bool newerBuildPublished(const std::string &url, const vastrel::DownloadLimits &limits,
@@ -83,6 +73,16 @@ void applyMainLayout(TForm &form)
     window.btnDeleteFile->setIcon(glyphIcon(QStringLiteral("delete_files")));
     window.btnAbout->setIcon(glyphIcon(QStringLiteral("information")));
 
+    // Names for assistive technology, from each control's caption or purpose; the case toggle's
+    // name stays while its caption follows the state.
+    window.textDir->setAccessibleName(TfrmMain::tr("Directory"));
+    window.listFiles->setAccessibleName(TfrmMain::tr("Files to rename"));
+    window.btnAddFile->setAccessibleName(TfrmMain::tr("Add files"));
+    window.btnDeleteFile->setAccessibleName(TfrmMain::tr("Remove selected files"));
+    window.listOutput->setAccessibleName(TfrmMain::tr("Log"));
+    window.btnAbout->setAccessibleName(TfrmMain::tr("About"));
+    window.toggleCase->setAccessibleName(TfrmMain::tr("Upper case"));
+
     window.OpenDialog1 = new TOpenDialog(&window);
     window.OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     window.OpenDialog1->setOptions(TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist
@@ -102,9 +102,17 @@ TfrmMain::TfrmMain()
     : versionFileUrl_(std::string(vastrel::MakerUrl) + std::string(vastrel::VersionFilePath))
 {
     connect(&updateCheck_, &QFutureWatcherBase::finished, this, &TfrmMain::updateCheckFinished);
+    connect(&run_, &BackgroundRun::linesArrived, this, &TfrmMain::runLinesArrived);
+    connect(&run_, &BackgroundRun::finished, this, &TfrmMain::runFinished);
 }
 
-TfrmMain::~TfrmMain() { stopUpdateCheck(); }
+TfrmMain::~TfrmMain()
+{
+    stopUpdateCheck();
+    run_.abandon();
+    if (cursorBusy_)
+        QGuiApplication::restoreOverrideCursor();
+}
 
 void TfrmMain::stopUpdateCheck()
 {
@@ -137,6 +145,15 @@ void TfrmMain::FormCreate()
         toggleCase->setText(QStringLiteral("Lowercase"));
 
         moveOnto(btnAbout, panelMain);
+
+        // The speed buttons take no focus; while the file list has it, these keys do their work.
+        const auto listKey = [this](QKeySequence key, void (TfrmMain::*handler)()) {
+            auto *shortcut = new QShortcut(key, listFiles, nullptr, nullptr, Qt::WidgetShortcut);
+            connect(shortcut, &QShortcut::activated, this, handler);
+        };
+        listKey(QKeySequence(Qt::Key_Delete), &TfrmMain::btnDeleteFileClick);
+        listKey(QKeySequence(Qt::Key_Backspace), &TfrmMain::btnDeleteFileClick);
+        listKey(QKeySequence(Qt::Key_Insert), &TfrmMain::btnAddFileClick);
 
         btnGo = new TXiButton(panelMain);
         btnGo->setObjectName(QStringLiteral("btnGo"));
@@ -190,6 +207,9 @@ void TfrmMain::FormDestroy()
 {
     application.guard([this] {
         stopUpdateCheck(); // the notice it could show is about to go
+        // A run still under way ends first (it cannot be cut short); its last lines are not
+        // shown any more.
+        run_.abandon();
         // Releasing a panel takes its controls off it; the window still owns them and releases
         // them itself later.
         const auto release = [this](auto *&control) {
@@ -261,6 +281,8 @@ void TfrmMain::btnDeleteFileClick()
 void TfrmMain::btnGoClick()
 {
     application.guard([this] {
+        if (run_.isRunning())
+            return;
         vastrel::RenameRequest request;
         request.renameMode = checkDir->isChecked() ? vastrel::RenameMode::Directory
                                                    : vastrel::RenameMode::IndividualFiles;
@@ -271,25 +293,108 @@ void TfrmMain::btnGoClick()
         request.fileList.reserve(static_cast<std::size_t>(entries.size()));
         for (const QString &entry : entries)
             request.fileList.push_back(entry.toStdString());
-        const int currentExtent = listOutput->scrollWidth();
 
         listOutput->clear();
-        // The run's lines, sharing their text with the log's items.
-        QStringList lines;
-        {
-            LogUpdate batch(listOutput);
-            vastrel::RenameRun(request, vastrel::systemFileServices(),
-                               [this, &lines](const std::string &line) {
-                                   lines.append(toQString(line));
-                                   listOutput->addItem(lines.back());
-                               });
-        }
-        LineWidthMeter meter(listOutput->font());
-        const int extent = vastrel::FitLogExtent(
-            lines, currentExtent, [&meter](const QString &line) { return meter.width(line); });
-        if (extent > listOutput->scrollWidth())
-            listOutput->setScrollWidth(extent);
+        runExtent_ = listOutput->scrollWidth();
+        runLines_ = 0;
+        runMeter_.emplace(listOutput->font());
+        lockInputs();
+        run_.start(std::move(request),
+                   fileServices_ ? *fileServices_ : vastrel::systemFileServices());
+        showRunProgress();
     });
+}
+
+void TfrmMain::runLinesArrived(const QStringList &lines)
+{
+    application.guard([this, &lines] {
+        listOutput->addItems(lines);
+        // Measured as they come, so the end of a long run adds no pause; the extent is written
+        // once the run has ended.
+        runExtent_ = vastrel::FitLogExtent(
+            lines, runExtent_, [this](const QString &line) { return runMeter_->width(line); });
+        runLines_ += static_cast<int>(lines.size());
+        showRunProgress();
+    });
+}
+
+void TfrmMain::runFinished()
+{
+    const std::exception_ptr fault = run_.takeFault();
+    application.guard([this, &fault] {
+        // A run cut short by a fault keeps its lines but leaves the extent as it was.
+        if (!fault && runExtent_ > listOutput->scrollWidth())
+            listOutput->setScrollWidth(runExtent_);
+        runMeter_.reset();
+        unlockInputs();
+        setWindowTitle(toQString(vastrel::MainCaption));
+    });
+    if (fault)
+        application.guard([&fault] { std::rethrow_exception(fault); });
+    if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        close();
+        return;
+    }
+    if (std::exchange(answerDueAfterRun_, false))
+        updateCheckFinished();
+    if (std::exchange(timerDueAfterRun_, false))
+        updatesTimerTimer();
+}
+
+void TfrmMain::lockInputs()
+{
+    focusBeforeRun_ = focusWidget();
+    lockedInputs_.clear();
+    for (QWidget *input : std::initializer_list<QWidget *>{checkDir, checkFiles, textDir, listFiles,
+                                                           btnAddFile, btnDeleteFile, toggleCase,
+                                                           btnGo, btnAbout, labelUpdate}) {
+        lockedInputs_.emplace_back(input, input->isEnabled());
+        input->setEnabled(false);
+    }
+    focusAfterLock_ = focusWidget();
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    cursorBusy_ = true;
+}
+
+void TfrmMain::unlockInputs()
+{
+    if (cursorBusy_) {
+        QGuiApplication::restoreOverrideCursor();
+        cursorBusy_ = false;
+    }
+    for (const auto &[input, enabled] : lockedInputs_) {
+        if (input)
+            input->setEnabled(enabled);
+    }
+    lockedInputs_.clear();
+    // The focus goes back where it was, unless the user has put it elsewhere meanwhile.
+    if (focusBeforeRun_ && focusWidget() == focusAfterLock_)
+        focusBeforeRun_->setFocus(Qt::OtherFocusReason);
+    focusBeforeRun_ = nullptr;
+    focusAfterLock_ = nullptr;
+}
+
+void TfrmMain::showRunProgress()
+{
+    const QString caption = toQString(vastrel::MainCaption);
+    setWindowTitle(
+        closeAfterRun_
+            ? tr("%1 - finishing the run, then closing: %n done", nullptr, runLines_).arg(caption)
+            : tr("%1 - renaming: %n done", nullptr, runLines_).arg(caption));
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (run_.isRunning()) {
+        event->ignore();
+        application.guard([this] {
+            closeAfterRun_ = true;
+            showRunProgress();
+        });
+        return;
+    }
+    TForm::closeEvent(event);
 }
 
 void TfrmMain::btnAboutClick()
@@ -305,6 +410,10 @@ void TfrmMain::updatesTimerTimer()
 {
     application.guard([this] {
         updatesTimer->stop(); // first, so the check runs once
+        if (run_.isRunning()) {
+            timerDueAfterRun_ = true;
+            return;
+        }
         updateCheckPending_ = true;
         updateCheck_.setFuture(QtConcurrent::run(newerBuildPublished, versionFileUrl_,
                                                  downloadLimits_, updateStop_.get_token()));
@@ -314,6 +423,10 @@ void TfrmMain::updatesTimerTimer()
 void TfrmMain::updateCheckFinished()
 {
     application.guard([this] {
+        if (run_.isRunning()) {
+            answerDueAfterRun_ = true;
+            return;
+        }
         updateCheckPending_ = false;
         if (updateCheck_.future().resultCount() > 0 && updateCheck_.result())
             panelUpdate->show();

@@ -5,12 +5,18 @@
 // Every handler is a slot whose body runs inside the application's guard.
 
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QTimer>
+#include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/t_form.h"
+#include "controls/line_width_meter.h"
 #include "controls/t_open_dialog.h"
+#include "forms/background_run.h"
 #include "ui_main.h"
 #include "update/download_text.h"
 
@@ -32,6 +38,11 @@ public:
     void setDownloadLimits(const vastrel::DownloadLimits &limits) { downloadLimits_ = limits; }
     // From the timer's tick until the check's answer has been handled here.
     bool updateCheckPending() const { return updateCheckPending_; }
+    // From a click on Go until the run's last line is in the log and the inputs take input again.
+    bool isRunning() const { return run_.isRunning(); }
+    // Seam for tests and the benchmark: the file services of the next runs (null: the system's).
+    void setFileServices(vastrel::FileServices *files) { fileServices_ = files; }
+    const BackgroundRun &backgroundRun() const { return run_; }
 
 public slots:
     void FormCreate();
@@ -47,8 +58,14 @@ public slots:
     void updatesTimerTimer();
     void labelUpdateClick();
 
+protected:
+    // Closing during a run lets the run end first; the window then closes by itself.
+    void closeEvent(QCloseEvent *event) override;
+
 private slots:
     void updateCheckFinished();
+    void runLinesArrived(const QStringList &lines);
+    void runFinished();
 
 private:
     friend void applyMainLayout(TForm &form);
@@ -56,6 +73,11 @@ private:
     // Abandons an update check still under way and waits the short while its worker needs to
     // notice; its answer is not shown any more.
     void stopUpdateCheck();
+    // While a run is under way every input and Go refuse input, the cursor is busy and the
+    // caption counts the lines done.
+    void lockInputs();
+    void unlockInputs();
+    void showRunProgress();
 
     TXiPanel *panelMain = nullptr;
     TXiButton *btnGo = nullptr;
@@ -68,6 +90,20 @@ private:
     QFutureWatcher<bool> updateCheck_;
     std::stop_source updateStop_;
     bool updateCheckPending_ = false;
+
+    BackgroundRun run_;
+    vastrel::FileServices *fileServices_ = nullptr;
+    std::optional<LineWidthMeter> runMeter_;
+    int runExtent_ = 0;
+    int runLines_ = 0;
+    std::vector<std::pair<QPointer<QWidget>, bool>> lockedInputs_;
+    QPointer<QWidget> focusBeforeRun_;
+    QPointer<QWidget> focusAfterLock_;
+    bool cursorBusy_ = false;
+    // What came up during a run and waits for its end: no other handler runs in its middle.
+    bool closeAfterRun_ = false;
+    bool timerDueAfterRun_ = false;
+    bool answerDueAfterRun_ = false;
 };
 
 // Program-wide reference, set before the window's FormCreate runs.

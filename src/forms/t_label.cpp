@@ -1,9 +1,66 @@
 // SPDX-License-Identifier: MIT
 #include "forms/t_label.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 
-TLabel::TLabel(QWidget *parent) : QLabel(parent) {}
+namespace {
+
+class TLabelAccessible : public QAccessibleWidget {
+public:
+    explicit TLabelAccessible(TLabel *label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    TLabel *label() const { return static_cast<TLabel *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && label()->accessibleName().isEmpty())
+            return label()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = true;
+        return s;
+    }
+
+    // A label that takes no input (its window busy, or it hidden) offers nothing to do.
+    QStringList actionNames() const override
+    {
+        if (!label()->isEnabled() || !label()->isVisible())
+            return {};
+        return {pressAction()};
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && label()->isEnabled() && label()->isVisible())
+            emit label()->clicked();
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+QAccessibleInterface *labelFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TLabel") && object && object->isWidgetType())
+        return new TLabelAccessible(static_cast<TLabel *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+TLabel::TLabel(QWidget *parent) : QLabel(parent)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(labelFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+}
 
 void TLabel::mousePressEvent(QMouseEvent *event)
 {

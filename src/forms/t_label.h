@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A label that reports a click (a left-button press and release over it), for labels that act
-// as links.
+// A label that acts as a link: it reports a click (a left-button press and release over it),
+// and assistive technology meets it as a link whose press action does the same.
 
 #include <QLabel>
 

@@ -36,6 +36,8 @@ private slots:
     void errorBoxText();
     void errorBoxLook();
     void okAbandonsTheEventAndCarriesOn();
+    void fitOnScreen_data();
+    void fitOnScreen();
     void programEnds_data();
     void programEnds();
 
@@ -204,6 +206,33 @@ void TestApplication::okAbandonsTheEventAndCarriesOn()
     QCOMPARE(journal_, (QStringList{"click begins", "click begins", "click begins", "click ends"}));
     QVERIFY(!application.isTerminated());
     QVERIFY(frmProbe->isVisible());
+}
+
+void TestApplication::fitOnScreen_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("expected");
+    const QRect frame(667, 141, 513, 389); // the main window with a window manager's frame
+    QTest::newRow("fits: the designed place stands")
+        << frame << QRect(0, 0, 1280, 1024) << QPoint(667, 141);
+    QTest::newRow("1024 x 768: moved left just enough")
+        << frame << QRect(0, 0, 1024, 768) << QPoint(511, 141);
+    QTest::newRow("scale 1.5: left and up") << frame << QRect(0, 0, 683, 512) << QPoint(170, 123);
+    QTest::newRow("panel at the top")
+        << QRect(10, 5, 100, 100) << QRect(0, 30, 800, 570) << QPoint(10, 30);
+    QTest::newRow("larger than the screen: top-left first")
+        << frame << QRect(0, 0, 400, 300) << QPoint(0, 0);
+    QTest::newRow("second screen to the left")
+        << QRect(-300, 100, 513, 389) << QRect(-1280, 0, 1280, 1024) << QPoint(-513, 100);
+}
+
+void TestApplication::fitOnScreen()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, expected);
+    QCOMPARE(TForm::fitOnScreen(frame, available), expected);
 }
 
 void TestApplication::programEnds_data()

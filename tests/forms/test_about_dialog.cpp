@@ -338,6 +338,7 @@ void TestAboutDialog::aboutButtonBlocksTheMainWindow()
     if (afterARun) {
         frmMain->textDir->setText(QStringLiteral("/no/such/folder"));
         QTest::mouseClick(frmMain->findChild<TXiButton *>(QStringLiteral("btnGo")), Qt::LeftButton);
+        QTRY_VERIFY(!frmMain->isRunning()); // on its own thread; About waits for its end
     }
     if (noticeShown)
         frmMain->findChild<QWidget *>(QStringLiteral("panelUpdate"))->show();

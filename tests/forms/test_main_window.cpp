@@ -76,6 +76,8 @@ private slots:
     void deleteSelected_data();
     void deleteSelected();
     void addThroughTheDialog();
+    void fileListKeys_data();
+    void fileListKeys();
     void goRenamesADirectory();
     void goOnIndividualFilesKeepsTheWiderExtent();
     void goWithoutADirectoryEmptiesTheLog();
@@ -92,6 +94,7 @@ private slots:
 private:
     void resizeClient(int width, int height);
     void clickButton(QAbstractButton *button);
+    void clickGo();
 };
 
 void TestMainWindow::init()
@@ -123,6 +126,13 @@ void TestMainWindow::resizeClient(int width, int height)
 void TestMainWindow::clickButton(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+void TestMainWindow::clickGo()
+{
+    clickButton(qobject_cast<QAbstractButton *>(control(QStringLiteral("btnGo"))));
+    // The run works on a thread of its own; the window's loop goes on meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(!frmMain->isRunning(), 60000);
 }
 
 void TestMainWindow::firstLayout_data()
@@ -479,6 +489,40 @@ void TestMainWindow::addThroughTheDialog()
     QCOMPARE(openings, 3);
 }
 
+void TestMainWindow::fileListKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("listFocused");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList all{"/a/1", "/a/2", "/a/3"};
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << true << QStringList{"/a/1", "/a/3"};
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << true << QStringList{"/a/1", "/a/3"};
+    QTest::newRow("Insert") << int(Qt::Key_Insert) << true << (all + QStringList{"/b/new"});
+    // Elsewhere the keys keep their usual meaning: the list is not touched.
+    QTest::newRow("Delete in the log") << int(Qt::Key_Delete) << false << all;
+    QTest::newRow("Insert in the log") << int(Qt::Key_Insert) << false << all;
+}
+
+void TestMainWindow::fileListKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, listFocused);
+    QFETCH(QStringList, expected);
+    TOpenDialog::setAnswer(
+        [](const TOpenDialog &) -> std::optional<QStringList> { return QStringList{"/b/new"}; });
+    frmMain->activateWindow();
+    QTRY_VERIFY(frmMain->isActiveWindow());
+    clickButton(frmMain->checkFiles);
+    frmMain->listFiles->addItems({"/a/1", "/a/2", "/a/3"});
+    frmMain->listFiles->setSelected(1, true);
+    QWidget *target =
+        listFocused ? static_cast<QWidget *>(frmMain->listFiles) : frmMain->listOutput;
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(frmMain->listFiles->items(), expected);
+}
+
 void TestMainWindow::goRenamesADirectory()
 {
     QTemporaryDir temp;
@@ -492,7 +536,7 @@ void TestMainWindow::goRenamesADirectory()
     clickButton(frmMain->toggleCase); // upper case
     frmMain->textDir->setText(dir);
     frmMain->listOutput->addItem(QStringLiteral("left over from an earlier run"));
-    clickButton(qobject_cast<QAbstractButton *>(control(QStringLiteral("btnGo"))));
+    clickGo();
 
     const QString p = dir + QLatin1Char('/');
     const QStringList expected{p + "a.txt >> " + p + "A.TXT", p + "B.TXT >> " + p + "B.TXT",
@@ -516,10 +560,8 @@ void TestMainWindow::goOnIndividualFilesKeepsTheWiderExtent()
     QVERIFY(QDir().mkpath(wide));
     writeFile(wide + QStringLiteral("/Report.Final.DOCX"));
     writeFile(temp.path() + QStringLiteral("/X.txt"));
-    auto *btnGo = qobject_cast<QAbstractButton *>(control(QStringLiteral("btnGo")));
-
     frmMain->textDir->setText(wide);
-    clickButton(btnGo);
+    clickGo();
     QCOMPARE(frmMain->listOutput->count(), 1);
     const int firstExtent = frmMain->listOutput->scrollWidth();
     QVERIFY(firstExtent > 0);
@@ -528,7 +570,7 @@ void TestMainWindow::goOnIndividualFilesKeepsTheWiderExtent()
     clickButton(frmMain->checkFiles);
     const QString shortPath = temp.path() + QStringLiteral("/X.txt");
     frmMain->listFiles->addItems({shortPath, temp.path() + QStringLiteral("/gone.txt")});
-    clickButton(btnGo);
+    clickGo();
     const QString line =
         shortPath + QStringLiteral(" >> ") + temp.path() + QStringLiteral("/x.txt");
     QCOMPARE(frmMain->listOutput->items(), QStringList{line});
@@ -544,7 +586,7 @@ void TestMainWindow::goWithoutADirectoryEmptiesTheLog()
     frmMain->listOutput->addItem(QStringLiteral("old line"));
     frmMain->listOutput->setScrollWidth(321);
     frmMain->textDir->setText(QStringLiteral("/no/such/folder/anywhere"));
-    clickButton(qobject_cast<QAbstractButton *>(control(QStringLiteral("btnGo"))));
+    clickGo();
     QCOMPARE(frmMain->listOutput->count(), 0);
     QCOMPARE(frmMain->listOutput->scrollWidth(), 321);
 }
@@ -676,7 +718,7 @@ void TestMainWindow::windowAnswersWhileTheCheckWaits()
     clickButton(frmMain->checkDir);
     QTest::keyClicks(frmMain->textDir, temp.path());
     QCOMPARE(frmMain->textDir->text(), temp.path());
-    clickButton(qobject_cast<QAbstractButton *>(control(QStringLiteral("btnGo"))));
+    clickGo();
     QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList{"holiday photo.jpg"});
     QCOMPARE(frmMain->listOutput->count(), 1);
 

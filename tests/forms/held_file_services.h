@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The system's own file services, with one hold: the run stops at the existence test of a
+// chosen listed path until the test lets it go, so a case can look at the window in the middle
+// of a run whatever the machine's speed. The disk cannot hold a run still; nothing else is
+// changed. A path can also be made to fail with an exception, as exhausted memory would.
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "renaming/file_services.h"
+
+class HeldFileServices : public vastrel::FileServices {
+public:
+    std::string holdAt;  // the run waits at this path's existence test until release()
+    std::string throwAt; // after any hold, this path's existence test throws
+
+    void release()
+    {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool isHolding()
+    {
+        const std::lock_guard lock(mutex_);
+        return holding_;
+    }
+
+    bool IsExistingDirectory(const std::string &path) override
+    {
+        return system().IsExistingDirectory(path);
+    }
+    bool IsExistingFile(const std::string &path) override
+    {
+        if (path == holdAt) {
+            std::unique_lock lock(mutex_);
+            holding_ = true;
+            changed_.wait(lock, [this] { return released_; });
+            holding_ = false;
+        }
+        if (path == throwAt)
+            throw std::runtime_error("Out of memory");
+        return system().IsExistingFile(path);
+    }
+    bool
+    EnumerateEntries(const std::string &pattern,
+                     const std::function<void(const vastrel::DirectoryEntry &)> &onEntry) override
+    {
+        return system().EnumerateEntries(pattern, onEntry);
+    }
+    std::unique_ptr<vastrel::DirectoryAccess> openDirectory(const std::string &directory,
+                                                            std::string &reason) override
+    {
+        return system().openDirectory(directory, reason);
+    }
+    std::string processTag() override { return system().processTag(); }
+    void pause(int milliseconds) override { system().pause(milliseconds); }
+
+private:
+    static vastrel::FileServices &system() { return vastrel::systemFileServices(); }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+    bool holding_ = false;
+};
