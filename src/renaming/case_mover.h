@@ -4,12 +4,19 @@
 // at about the cost of the system's own renames on every kind of volume.
 //
 // On a volume that respects case the no-replace rename protects any other entry. A plain
-// (replacing) rename is used only in a directory that a probe of the run's own showed to fold
-// case, where another spelling of a name can reach nothing but the entry itself: no listing, no
-// refusal and no read-back proves that, since another program can arrange each of them. What
-// a directory does with a case-only change (respell, do nothing, refuse) is learned on the
-// probe's own file, once per directory, and reused: stale knowledge can make a rename fail,
-// never replace another entry.
+// (replacing) rename is used only in a directory that folds case, as a probe of the run's own
+// shows: it creates a file under a fresh name no other program can foresee, then tries to create
+// that name's other-case spelling, both exclusively. A directory that respects case creates the
+// second; only one that folds case refuses it, since the only entry that spelling can reach is
+// the probe's file, which no other program knows of. No listing, refusal, lookup or read-back
+// proves folding: another program can remove a twin, rename an entry back or hide a name between
+// our step and our look, and every one of those was once taken for proof. Whether the volume
+// folds is a property of the directory, not of its contents, so what the probe showed holds for
+// the rest of the run in the directory held open (a directory that respects case cannot be made
+// to fold while it has entries). What each kind of rename does with a change of case (respell,
+// do nothing, refuse) is then learned on the probe's file too, unwatched by anyone. Twins the
+// run's own listing holds (Wine over a volume that respects case shows them) are never touched.
+// Stale knowledge can make a rename fail, never replace another entry.
 
 #include <list>
 #include <memory>

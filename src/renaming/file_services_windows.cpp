@@ -83,7 +83,10 @@ bool isNameTaken(DWORD error)
 }
 
 // A directory is its path here. Every step is MoveFileW, which never replaces another entry, so
-// a directory that changed since its behaviour was learned can only make a step fail.
+// a directory that changed since its behaviour was learned can only make a step fail. Windows
+// makes that refusal and the rename one atomic step; Wine does not (it looks the target up, then
+// calls the system's plain rename), so under Wine a program of the host that creates the target
+// in between is replaced, and nothing this layer calls can close that gap.
 class WindowsDirectory final : public DirectoryAccess {
 public:
     explicit WindowsDirectory(std::wstring prefix) : prefix_(std::move(prefix)) {}

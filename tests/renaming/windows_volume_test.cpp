@@ -2,6 +2,9 @@
 // Windows only: the run on a volume that ignores case (the Windows lane runs it on Wine's, whose
 // MoveFileW accepts a case-only change and keeps the old spelling), moves that must be refused,
 // and the Windows path forms: forward slashes, a drive-relative name, a drive letter's colon.
+// Under Wine, MoveFileW refuses an existing target by a lookup before a plain rename, not in one
+// atomic step as Windows does: these tests show what it refuses, never that a host program
+// racing it could not be replaced.
 
 #include <gtest/gtest.h>
 
