@@ -6,7 +6,6 @@
 // changed. A path can also be made to fail with an exception, as exhausted memory would.
 
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -46,12 +45,6 @@ public:
         if (path == throwAt)
             throw std::runtime_error("Out of memory");
         return system().IsExistingFile(path);
-    }
-    bool
-    EnumerateEntries(const std::string &pattern,
-                     const std::function<void(const vastrel::DirectoryEntry &)> &onEntry) override
-    {
-        return system().EnumerateEntries(pattern, onEntry);
     }
     std::unique_ptr<vastrel::DirectoryAccess> openDirectory(const std::string &directory,
                                                             std::string &reason) override
