@@ -134,14 +134,14 @@ void TfrmMain::FormCreate()
             moveOnto(control, panelMain);
 
         toggleCase->setChecked(false);
-        toggleCase->setText(QStringLiteral("Lowercase"));
+        toggleCase->setText(tr("Lowercase"));
 
         moveOnto(btnAbout, panelMain);
 
         btnGo = new TXiButton(panelMain);
         btnGo->setObjectName(QStringLiteral("btnGo"));
         btnGo->setGeometry(188, 330, 75, 25);
-        btnGo->setText(QStringLiteral("Go"));
+        btnGo->setText(tr("Go"));
         btnGo->setColorScheme(ColorScheme::csNeoGrass);
         btnGo->setFocusPolicy(Qt::StrongFocus);
         connect(btnGo, &TXiButton::clicked, this, &TfrmMain::btnGoClick);
@@ -158,7 +158,7 @@ void TfrmMain::FormCreate()
         moveOnto(labelUpdate, panelUpdate);
         alignClient(labelUpdate);
         labelUpdate->setAlignment(Qt::AlignCenter);
-        labelUpdate->setText(QStringLiteral("A new version is available"));
+        labelUpdate->setText(tr("A new version is available"));
 
         panelUpdate->hide();
 
@@ -233,8 +233,7 @@ void TfrmMain::checkFilesChange()
 void TfrmMain::toggleCaseChange()
 {
     application.guard([this] {
-        toggleCase->setText(toggleCase->isChecked() ? QStringLiteral("Uppercase")
-                                                    : QStringLiteral("Lowercase"));
+        toggleCase->setText(toggleCase->isChecked() ? tr("Uppercase") : tr("Lowercase"));
     });
 }
 
@@ -296,7 +295,7 @@ void TfrmMain::btnAboutClick()
 {
     application.guard([] {
         if (!frmAbout)
-            throw std::logic_error("The About dialog was not created");
+            throw std::logic_error(tr("The About dialog was not created").toStdString());
         frmAbout->ShowModal(); // the result plays no part
     });
 }
