@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>A simple tool for changing filename cases</source>
-        <translation>Ein einfaches Werkzeug für Groß- und Kleinschreibung in Dateinamen</translation>
+        <translation>Ändert die Schreibweise von Dateinamen</translation>
     </message>
     <message>
         <source>Copyright (C) 2012 The Vastrel Authors</source>
@@ -116,7 +116,7 @@
     </message>
     <message>
         <source>Lowercase</source>
-        <translation>Kleinbuchstaben</translation>
+        <translation>Kleinschrift</translation>
     </message>
     <message>
         <source>Go</source>
@@ -128,7 +128,7 @@
     </message>
     <message>
         <source>Uppercase</source>
-        <translation>Großbuchstaben</translation>
+        <translation>Großschrift</translation>
     </message>
     <message>
         <source>The About dialog was not created</source>
