@@ -37,6 +37,6 @@ int main(int argc, char *argv[])
     application.createForm(frmMain);
     if (frmMain && !start.directory.isEmpty())
         frmMain->textDir->setText(start.directory); // renamed only when Go is pressed
-    application.createForm(frmAbout); // hidden until the About button shows it
+    application.createForm(frmAbout);               // hidden until the About button shows it
     return application.run();
 }

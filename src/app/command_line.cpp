@@ -19,7 +19,10 @@ public:
     static StartRequest read(const QStringList &arguments);
 };
 
-void print(std::FILE *stream, const QString &text) { std::fputs(text.toUtf8().constData(), stream); }
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+}
 
 StartRequest wrongArgument(const QString &program, const QString &message)
 {

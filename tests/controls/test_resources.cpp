@@ -321,10 +321,9 @@ void ResourcesTest::desktopEntryNamesProgram()
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
     QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
     // A folder from a file manager's "Open with" reaches the program as its one argument.
-    for (const QString &line :
-         {QStringLiteral("Type=Application"), QStringLiteral("Name=Vastrel"),
-          QStringLiteral("Exec=vastrel %f"), QStringLiteral("MimeType=inode/directory;"),
-          "Icon=" + appId})
+    for (const QString &line : {QStringLiteral("Type=Application"), QStringLiteral("Name=Vastrel"),
+                                QStringLiteral("Exec=vastrel %f"),
+                                QStringLiteral("MimeType=inode/directory;"), "Icon=" + appId})
         QVERIFY2(lines.contains(line), qPrintable(line));
 }
 

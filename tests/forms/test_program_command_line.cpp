@@ -69,14 +69,13 @@ void TestProgramCommandLine::endsBeforeAnyWindow_data()
     QTest::newRow("-h") << QStringList{"-h"} << "C" << 0 << usage << QStringList{};
     QTest::newRow("--help in German")
         << QStringList{"--help"} << "de_DE.UTF-8" << 0
-        << QStringList{"Aufruf:", "[Verzeichnis]", "Zeigt diese Hilfe und endet."}
-        << QStringList{};
+        << QStringList{"Aufruf:", "[Verzeichnis]", "Zeigt diese Hilfe und endet."} << QStringList{};
     QTest::newRow("--version") << QStringList{"--version"} << "C" << 0
                                << QStringList{"Vastrel 2.0\n"} << QStringList{};
     QTest::newRow("-v") << QStringList{"-v"} << "C" << 0 << QStringList{"Vastrel 2.0\n"}
                         << QStringList{};
-    QTest::newRow("--help with a folder") << QStringList{dir, "--help"} << "C" << 0 << usage
-                                          << QStringList{};
+    QTest::newRow("--help with a folder")
+        << QStringList{dir, "--help"} << "C" << 0 << usage << QStringList{};
     QTest::newRow("unknown option") << QStringList{"--bogus"} << "C" << 2 << QStringList{}
                                     << QStringList{"vastrel: Unknown option 'bogus'."} + tryHelp;
     QTest::newRow("unknown option in German")
@@ -84,19 +83,18 @@ void TestProgramCommandLine::endsBeforeAnyWindow_data()
         << QStringList{"Unbekannte Option 'bogus'.",
                        "Mit 'vastrel --help' erhalten Sie weitere Informationen."};
     // The toolkit's own options are not the program's.
-    QTest::newRow("toolkit option") << QStringList{"-platform", "offscreen"} << "C" << 2
-                                    << QStringList{} << tryHelp;
+    QTest::newRow("toolkit option")
+        << QStringList{"-platform", "offscreen"} << "C" << 2 << QStringList{} << tryHelp;
     QTest::newRow("--help-all") << QStringList{"--help-all"} << "C" << 2 << QStringList{}
                                 << QStringList{"Unknown option 'help-all'."};
     QTest::newRow("two folders") << QStringList{dir, dir} << "C" << 2 << QStringList{}
                                  << QStringList{"Only one directory can be named."} + tryHelp;
     QTest::newRow("a file") << QStringList{file} << "C" << 2 << QStringList{}
                             << QStringList{"'" + file + "' is not a directory."};
-    QTest::newRow("a missing folder")
-        << QStringList{dir + "/missing"} << "C" << 2 << QStringList{}
-        << QStringList{"'" + dir + "/missing' is not a directory."};
-    QTest::newRow("an empty argument") << QStringList{""} << "C" << 2 << QStringList{}
-                                       << QStringList{"'' is not a directory."};
+    QTest::newRow("a missing folder") << QStringList{dir + "/missing"} << "C" << 2 << QStringList{}
+                                      << QStringList{"'" + dir + "/missing' is not a directory."};
+    QTest::newRow("an empty argument")
+        << QStringList{""} << "C" << 2 << QStringList{} << QStringList{"'' is not a directory."};
 }
 
 void TestProgramCommandLine::endsBeforeAnyWindow()
@@ -114,8 +112,9 @@ void TestProgramCommandLine::endsBeforeAnyWindow()
     const QString stdOut = QString::fromUtf8(process.readAllStandardOutput());
     const QString stdErr = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(process.exitCode() == exitCode,
-             qPrintable(QStringLiteral("exit code %1; stderr: %2").arg(process.exitCode()).arg(stdErr)));
+    QVERIFY2(
+        process.exitCode() == exitCode,
+        qPrintable(QStringLiteral("exit code %1; stderr: %2").arg(process.exitCode()).arg(stdErr)));
     for (const auto &[text, expected] : {std::pair{stdOut, out}, std::pair{stdErr, err}}) {
         if (expected.isEmpty())
             QVERIFY2(text.isEmpty(), qPrintable(text));

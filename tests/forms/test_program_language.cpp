@@ -78,8 +78,8 @@ void TestProgramLanguage::followsLocale_data()
     QTest::newRow("LANG C, LANGUAGE German") << QStringList{"LANG=C", "LANGUAGE=de"} << false;
     QTest::newRow("LC_MESSAGES German over LANG C")
         << QStringList{"LANG=C", "LC_MESSAGES=de_DE.UTF-8"} << true;
-    QTest::newRow("LC_ALL C over LANG German") << QStringList{"LANG=de_DE.UTF-8", "LC_ALL=C"}
-                                               << false;
+    QTest::newRow("LC_ALL C over LANG German")
+        << QStringList{"LANG=de_DE.UTF-8", "LC_ALL=C"} << false;
     QTest::newRow("German of Austria") << QStringList{"LANG=de_AT.UTF-8"} << true;
 }
 
