@@ -15,19 +15,23 @@ set(CPACK_STRIP_FILES ON)
 
 if(NOT WIN32)
   include(GNUInstallDirs)
-  # Debian keeps a package's licence as /usr/share/doc/<package>/copyright.
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME} RENAME copyright)
-
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  # <name>_<version>_<arch>.deb, the version being the project's.
+  # The first Debian revision of the project's version: 2.0-1. A package of software made
+  # elsewhere has one, so it carries changelog.Debian.gz.
+  set(VASTREL_DEBIAN_REVISION 1)
+  set(CPACK_DEBIAN_PACKAGE_RELEASE ${VASTREL_DEBIAN_REVISION})
+  set(VASTREL_DEBIAN_VERSION ${PROJECT_VERSION}-${VASTREL_DEBIAN_REVISION})
+  # <name>_<version>-<revision>_<arch>.deb.
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   string(REGEX REPLACE "^http://([^/:]+).*" "\\1" maker_host "${VASTREL_MAKER_URL}")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Vastrel Authors <packages@${maker_host}>")
   # Depends from the libraries the program links (dpkg-shlibdeps): libqt6widgets6 and the rest.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The toolkit's own texts (file dialogs, message box buttons) in the user's language.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+  include(${CMAKE_CURRENT_LIST_DIR}/debian_docs.cmake)
 endif()
 
 include(CPack)
@@ -36,8 +40,9 @@ include(CPack)
 # check their packages against this build's own facts.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package.env @ONLY CONTENT [[
 PACKAGE='@CPACK_PACKAGE_NAME@'
-VERSION='@PROJECT_VERSION@'
+VERSION='@VASTREL_DEBIAN_VERSION@'
 APP_ID='@VASTREL_APP_ID@'
 HOMEPAGE='@VASTREL_MAKER_URL@'
+RELEASE_DATE='@VASTREL_RELEASE_DATE@'
 CAPTION='@PROJECT_NAME@ @PROJECT_VERSION@'
 ]])

@@ -27,7 +27,7 @@ QString messageOf(const std::exception_ptr &error)
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return Application::tr("Unknown error");
     }
 }
 
@@ -86,9 +86,8 @@ void Application::constructForm(TForm &form, const char *className)
         (*layout)(form);
     } else if (RequireDerivedFormResource) {
         throw ResourceNotFound(
-            QStringLiteral("Form resource %1 not found. For resourceless forms CreateNew "
-                           "constructor must be used. See the global variable "
-                           "RequireDerivedFormResource.")
+            tr("Form resource %1 not found. For resourceless forms CreateNew constructor must be "
+               "used. See the global variable RequireDerivedFormResource.")
                 .arg(name)
                 .toStdString());
     }
@@ -171,8 +170,9 @@ QString Application::errorBoxText(const QString &message)
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
     return text
-           + QStringLiteral("\r\rPress OK to ignore and risk data corruption.\r"
-                            "Press Cancel to kill the program.");
+           + QStringLiteral("\r\r%1\r%2")
+                 .arg(tr("Press OK to ignore and risk data corruption."),
+                      tr("Press Cancel to kill the program."));
 }
 
 std::unique_ptr<QMessageBox> Application::makeErrorBox(const QString &caption, const QString &text)

@@ -5,6 +5,7 @@
 // Every handler bound to a control runs inside guard(), which hands an escaping error to the
 // error box: no exception ever unwinds through Qt's event loop.
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 #include <exception>
@@ -28,6 +29,8 @@ public:
 };
 
 class Application {
+    Q_DECLARE_TR_FUNCTIONS(Application)
+
 public:
     // Adopts a QApplication that already exists (the tests make their own), else makes one.
     void initialize(int &argc, char **argv);

@@ -128,7 +128,7 @@ void TForm::setModalResult(int result)
 int TForm::ShowModal()
 {
     if (modalLoop_ || isVisible())
-        throw std::runtime_error("Cannot make a visible window modal");
+        throw std::runtime_error(tr("Cannot make a visible window modal").toStdString());
 
     modalResult_ = mrNone;
     QPointer<QWidget> previousActive = QApplication::activeWindow();

@@ -26,15 +26,15 @@ QStringList TOpenDialog::files() const { return files_; }
 
 void TOpenDialog::setAnswer(Answer answer) { answerSeam() = std::move(answer); }
 
-QString TOpenDialog::title() const { return QStringLiteral("Open existing file"); }
+QString TOpenDialog::title() const { return tr("Open existing file"); }
 
 QString TOpenDialog::filter() const
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("All File Types(*.*)");
+    return tr("All File Types(*.*)");
 #else
     // "*.*" would hide every name without a dot here.
-    return QStringLiteral("All File Types(*)");
+    return tr("All File Types(*)");
 #endif
 }
 

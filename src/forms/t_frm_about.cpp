@@ -65,7 +65,7 @@ void TfrmAbout::FormCreate()
         btnOK->setObjectName(QStringLiteral("btnOK"));
         btnOK->setParent(panelAbout);
         btnOK->setGeometry(192, 176, 75, 25);
-        btnOK->setText(QStringLiteral("OK"));
+        btnOK->setText(tr("OK"));
         btnOK->setColorScheme(ColorScheme::csNeoSky);
         btnOK->show();
         btnOK->raise();

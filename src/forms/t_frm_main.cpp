@@ -142,7 +142,7 @@ void TfrmMain::FormCreate()
             moveOnto(control, panelMain);
 
         toggleCase->setChecked(false);
-        toggleCase->setText(QStringLiteral("Lowercase"));
+        toggleCase->setText(tr("Lowercase"));
 
         moveOnto(btnAbout, panelMain);
 
@@ -158,7 +158,7 @@ void TfrmMain::FormCreate()
         btnGo = new TXiButton(panelMain);
         btnGo->setObjectName(QStringLiteral("btnGo"));
         btnGo->setGeometry(188, 330, 75, 25);
-        btnGo->setText(QStringLiteral("Go"));
+        btnGo->setText(tr("Go"));
         btnGo->setColorScheme(ColorScheme::csNeoGrass);
         btnGo->setFocusPolicy(Qt::StrongFocus);
         connect(btnGo, &TXiButton::clicked, this, &TfrmMain::btnGoClick);
@@ -175,7 +175,7 @@ void TfrmMain::FormCreate()
         moveOnto(labelUpdate, panelUpdate);
         alignClient(labelUpdate);
         labelUpdate->setAlignment(Qt::AlignCenter);
-        labelUpdate->setText(QStringLiteral("A new version is available"));
+        labelUpdate->setText(tr("A new version is available"));
 
         panelUpdate->hide();
 
@@ -253,8 +253,7 @@ void TfrmMain::checkFilesChange()
 void TfrmMain::toggleCaseChange()
 {
     application.guard([this] {
-        toggleCase->setText(toggleCase->isChecked() ? QStringLiteral("Uppercase")
-                                                    : QStringLiteral("Lowercase"));
+        toggleCase->setText(toggleCase->isChecked() ? tr("Uppercase") : tr("Lowercase"));
     });
 }
 
@@ -401,7 +400,7 @@ void TfrmMain::btnAboutClick()
 {
     application.guard([] {
         if (!frmAbout)
-            throw std::logic_error("The About dialog was not created");
+            throw std::logic_error(tr("The About dialog was not created").toStdString());
         frmAbout->ShowModal(); // the result plays no part
     });
 }

@@ -320,8 +320,10 @@ void ResourcesTest::desktopEntryNamesProgram()
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
     QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
+    // A folder from a file manager's "Open with" reaches the program as its one argument.
     for (const QString &line : {QStringLiteral("Type=Application"), QStringLiteral("Name=Vastrel"),
-                                QStringLiteral("Exec=vastrel"), "Icon=" + appId})
+                                QStringLiteral("Exec=vastrel %f"),
+                                QStringLiteral("MimeType=inode/directory;"), "Icon=" + appId})
         QVERIFY2(lines.contains(line), qPrintable(line));
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks the Debian package that cpack left in BUILD_DIR against that build's package.env: its
-# name and fields, its files, the desktop entry and metainfo as installed, the icon sizes, and the
-# program taken out of the package, started on the Xvfb display named in VASTREL_XVFB_DISPLAY,
-# showing its main window. Without a display that last part is skipped (exit code 77).
+# name and fields, its files, lintian's verdict (no error, no warning), the copyright file, the
+# changelog and the manual page, the desktop entry and metainfo as installed, the icon sizes, and
+# the program taken out of the package, started on the Xvfb display named in
+# VASTREL_XVFB_DISPLAY, showing its main window. Without a display that last part is skipped
+# (exit code 77).
 #   tests/package/check_package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -40,6 +42,9 @@ expected="./usr/bin/vastrel
 $share/applications/$APP_ID.desktop
 $share/metainfo/$APP_ID.metainfo.xml
 $share/icons/hicolor/scalable/apps/$APP_ID.svg
+$share/man/man1/vastrel.1.gz
+$share/lintian/overrides/$PACKAGE
+$share/doc/$PACKAGE/changelog.Debian.gz
 $share/doc/$PACKAGE/copyright"
 sizes="16 32 48 64 128 256"
 for size in $sizes; do
@@ -59,8 +64,37 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/vastrel
 [ -x "$program" ] || fail "usr/bin/vastrel is not executable"
-grep -q "MIT License" "$root/usr/share/doc/$PACKAGE/copyright" ||
-  fail "the copyright file is not the licence"
+
+# What Debian's tools say. Informational tags are shown, not failed on.
+lintian_out=$scratch/lintian.txt
+lintian --display-info --show-overrides "$deb" >"$lintian_out" 2>"$scratch/lintian.err" ||
+  { cat "$lintian_out" "$scratch/lintian.err" >&2; fail "lintian did not run"; }
+cat "$lintian_out"
+if grep -E '^[EW]: ' "$lintian_out" >&2; then fail "lintian reports the errors or warnings above"; fi
+
+# The copyright file in Debian's machine-readable format, holding the licence's whole text.
+copyright=$root/usr/share/doc/$PACKAGE/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file does not start with the format line"
+for line in 'Files: *' 'License: Expat' ' THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR'; do
+  grep -qxF "$line" "$copyright" || fail "the copyright file lacks the line '$line'"
+done
+
+# The changelog's one entry is this version, dated with the release.
+changelog=$(zcat "$root/usr/share/doc/$PACKAGE/changelog.Debian.gz")
+head -n 1 <<<"$changelog" | grep -q "^$PACKAGE ($VERSION) " ||
+  fail "the changelog does not begin with $PACKAGE ($VERSION): $(head -n 1 <<<"$changelog")"
+[ "$(date -u -d "$(sed -n 's/^ -- .*>  //p' <<<"$changelog")" +%F)" = "$RELEASE_DATE" ] ||
+  fail "the changelog is not dated $RELEASE_DATE"
+
+# The manual page renders without a warning (as lintian renders it) and names itself.
+manual=$root/usr/share/man/man1/vastrel.1.gz
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+             man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null) || true
+[ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
+zcat "$manual" | groff -ww -man -z 2>&1 | { ! grep . >&2; } || fail "groff -ww warns about the manual page"
+lexgrog "$manual" | grep -qF '"vastrel - change the letter case of file names"' ||
+  fail "lexgrog does not find the manual page's name line: $(lexgrog "$manual" 2>&1)"
 
 # Each PNG is a PNG of its size: the signature, then the header's width and height.
 for size in $sizes; do
@@ -77,9 +111,16 @@ done
 desktop=$root/usr/share/applications/$APP_ID.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the installed entry"
 grep -qx "Icon=$APP_ID" "$desktop" || fail "the entry's icon is not $APP_ID"
+[ "$APP_ID" = "${APP_ID,,}" ] || fail "the application id $APP_ID is not lower-case"
 export XDG_CACHE_HOME=$scratch/home/cache XDG_CONFIG_HOME=$scratch/home/config
 export XDG_DATA_HOME=$scratch/home/data
-appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the installed tree"
+# Pedantic hints fail too; informational ones are shown.
+appstream_out=$(appstreamcli validate-tree --pedantic --no-net --no-color "$root" 2>&1) ||
+  { echo "$appstream_out" >&2; fail "appstreamcli rejects the installed tree"; }
+echo "$appstream_out"
+if grep -E '^ *[EWP]: ' <<<"$appstream_out" >&2; then
+  fail "appstreamcli reports the errors, warnings or pedantic hints above"
+fi
 metainfo=$root/usr/share/metainfo/$APP_ID.metainfo.xml
 grep -qF "<id>$APP_ID</id>" "$metainfo" || fail "the metainfo's id is not $APP_ID"
 grep -qF "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||

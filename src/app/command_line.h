@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The command line, read before the toolkit connects to a display: --help and --version print
+// and end the program, one optional argument names the folder the directory field shows at
+// start, anything else ends it with a message on stderr.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct StartRequest {
+    // Set: end at once with this exit code (0 after --help or --version, 2 after a wrong
+    // argument), before any window.
+    std::optional<int> exitCode;
+    // The directory field's text at start, absolute; empty when no folder was named.
+    QString directory;
+};
+
+// `arguments` as QCoreApplication::arguments() gives them, the program's own path first. Prints
+// the help, the version or the error; needs an application object for the translated texts.
+StartRequest readCommandLine(const QStringList &arguments);

@@ -1,0 +1,138 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Application</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>Form resource %1 not found. For resourceless forms CreateNew constructor must be used. See the global variable RequireDerivedFormResource.</source>
+        <translation>Formularressource %1 nicht gefunden. Für Formulare ohne Ressource muss der Konstruktor CreateNew verwendet werden. Siehe die globale Variable RequireDerivedFormResource.</translation>
+    </message>
+    <message>
+        <source>Press OK to ignore and risk data corruption.</source>
+        <translation>Drücken Sie OK, um den Fehler zu übergehen und beschädigte Daten zu riskieren.</translation>
+    </message>
+    <message>
+        <source>Press Cancel to kill the program.</source>
+        <translation>Drücken Sie Abbrechen, um das Programm sofort zu beenden.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Changes the letter case of file names: every entry of a directory, or a list of files, to upper or lower case. Nothing is renamed until Go is pressed.</source>
+        <translation>Ändert die Groß- und Kleinschreibung von Dateinamen: jeden Eintrag eines Verzeichnisses oder eine Liste von Dateien in Groß- oder Kleinbuchstaben. Umbenannt wird erst, wenn Los gedrückt wird.</translation>
+    </message>
+    <message>
+        <source>The folder the directory field shows at start.</source>
+        <translation>Der Ordner, den das Verzeichnisfeld beim Start zeigt.</translation>
+    </message>
+    <message>
+        <source>directory</source>
+        <translation>Verzeichnis</translation>
+    </message>
+    <message>
+        <source>Only one directory can be named.</source>
+        <translation>Es kann nur ein Verzeichnis angegeben werden.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a directory.</source>
+        <translation>&apos;%1&apos; ist kein Verzeichnis.</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>Mit &apos;%1 --help&apos; erhalten Sie weitere Informationen.</translation>
+    </message>
+    <message>
+        <source>Shows this help and ends.</source>
+        <translation>Zeigt diese Hilfe und endet.</translation>
+    </message>
+    <message>
+        <source>Shows the name and version and ends.</source>
+        <translation>Zeigt Name und Version und endet.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm</name>
+    <message>
+        <source>Cannot make a visible window modal</source>
+        <translation>Ein sichtbares Fenster kann nicht modal werden</translation>
+    </message>
+</context>
+<context>
+    <name>TOpenDialog</name>
+    <message>
+        <source>Open existing file</source>
+        <translation>Vorhandene Datei öffnen</translation>
+    </message>
+    <message>
+        <source>All File Types(*.*)</source>
+        <translation>Alle Dateitypen(*.*)</translation>
+    </message>
+    <message>
+        <source>All File Types(*)</source>
+        <translation>Alle Dateitypen(*)</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAbout</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>A simple tool for changing filename cases</source>
+        <translation>Ändert die Schreibweise von Dateinamen</translation>
+    </message>
+    <message>
+        <source>Copyright (C) 2012 The Vastrel Authors</source>
+        <translation>Copyright (C) 2012 The Vastrel Authors</translation>
+    </message>
+    <message>
+        <source>For updates and info please visit</source>
+        <translation>Neuigkeiten und Informationen unter</translation>
+    </message>
+    <message>
+        <source>Follow @vastrel on Mastodon</source>
+        <translation>Folgen Sie @vastrel auf Mastodon</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>Rename all files in directory</source>
+        <translation>Alle Dateien im Verzeichnis umbenennen</translation>
+    </message>
+    <message>
+        <source>Rename individual file(s)</source>
+        <translation>Einzelne Datei(en) umbenennen</translation>
+    </message>
+    <message>
+        <source>Lowercase</source>
+        <translation>Kleinschrift</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Los</translation>
+    </message>
+    <message>
+        <source>A new version is available</source>
+        <translation>Eine neue Version ist verfügbar</translation>
+    </message>
+    <message>
+        <source>Uppercase</source>
+        <translation>Großschrift</translation>
+    </message>
+    <message>
+        <source>The About dialog was not created</source>
+        <translation>Der Info-Dialog wurde nicht erstellt</translation>
+    </message>
+</context>
+</TS>
