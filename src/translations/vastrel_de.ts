@@ -56,6 +56,13 @@
     </message>
 </context>
 <context>
+    <name>TDirectoryEdit</name>
+    <message>
+        <source>Browse for a directory</source>
+        <translation>Verzeichnis auswählen</translation>
+    </message>
+</context>
+<context>
     <name>TForm</name>
     <message>
         <source>Cannot make a visible window modal</source>
@@ -133,6 +140,48 @@
     <message>
         <source>The About dialog was not created</source>
         <translation>Der Info-Dialog wurde nicht erstellt</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Verzeichnis</translation>
+    </message>
+    <message>
+        <source>Files to rename</source>
+        <translation>Umzubenennende Dateien</translation>
+    </message>
+    <message>
+        <source>Add files</source>
+        <translation>Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove selected files</source>
+        <translation>Ausgewählte Dateien entfernen</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Upper case</source>
+        <translation>Großschrift</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 - finishing the run, then closing: %n done</source>
+        <translation>
+            <numerusform>%1 - beendet den Lauf, dann schließt es: %n erledigt</numerusform>
+            <numerusform>%1 - beendet den Lauf, dann schließt es: %n erledigt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 - renaming: %n done</source>
+        <translation>
+            <numerusform>%1 - benennt um: %n erledigt</numerusform>
+            <numerusform>%1 - benennt um: %n erledigt</numerusform>
+        </translation>
     </message>
 </context>
 </TS>
