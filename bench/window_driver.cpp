@@ -94,6 +94,16 @@ void Window::filesMode(const std::vector<std::string> &paths)
     settle();
 }
 
+std::string Window::responsiveness() const
+{
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "loop's longest gap during the run %.1f ms; a line's longest wait for the log "
+                  "%.1f ms",
+                  longestGapMs_, longestWaitMs_);
+    return text;
+}
+
 double Window::go(CaseMode mode, std::size_t expectedLines)
 {
     frmMain->toggleCase->setChecked(mode == CaseMode::Upper);
@@ -117,10 +127,9 @@ double Window::go(CaseMode mode, std::size_t expectedLines)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     beat.stop();
     settle();
-    std::printf("    loop's longest gap during the run %.1f ms; a line's longest wait for the log "
-                "%.1f ms\n",
-                longestGap * 1000, frmMain->backgroundRun().longestWait().count() / 1000.0);
     const double seconds = secondsSince(start);
+    longestGapMs_ = longestGap * 1000;
+    longestWaitMs_ = frmMain->backgroundRun().longestWait().count() / 1000.0;
     check(static_cast<std::size_t>(log().count()) == expectedLines,
           "the log holds " + std::to_string(log().count()) + " lines, not "
               + std::to_string(expectedLines));

@@ -30,10 +30,15 @@ public:
 
     // From the click until the log holds every line, the extent is set and the loop is idle.
     double go(vastrel::CaseMode mode, std::size_t expectedLines);
+    // How the last go kept the window alive: the loop's longest gap during the run and a line's
+    // longest wait for the log, for a figure to print beside its times.
+    std::string responsiveness() const;
 
 private:
     QAbstractButton *go_ = nullptr;
     PaintCounter *logPaints_ = nullptr;
+    double longestGapMs_ = 0;
+    double longestWaitMs_ = 0;
 };
 
 } // namespace bench

@@ -53,6 +53,7 @@ Figure goFigure(const Options &options, Window &window, EntryFolder &photos)
         const CaseMode mode = photos.nextMode();
         const double seconds = window.go(mode, photos.count());
         photos.passed(mode, "btnGoClick");
+        std::printf("    %s\n", window.responsiveness().c_str());
         return seconds;
     };
     const Pairs pairs = alternate(
@@ -115,6 +116,7 @@ Figure filesFigure(const Options &options, Window &window, EntryFolder &docs)
         window.filesMode(docs.currentPaths());
         const double seconds = window.go(mode, docs.count());
         docs.passed(mode, "btnGoClick");
+        std::printf("    %s\n", window.responsiveness().c_str());
         return seconds;
     };
     auto bareFiles = [&] {
