@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
 cmake --build "$build" --target vastrel_render_svg
 renderer=$build/src/resources/vastrel_render_svg
-render() { QT_QPA_PLATFORM=offscreen "$renderer" "$1" "$2" "$3"; }
+render() { QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME=generic "$renderer" "$1" "$2" "$3"; }
 
 for svg in "$here"/glyphs/*.svg; do
   render "$svg" 16 "${svg%.svg}.png"
