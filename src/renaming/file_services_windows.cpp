@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // File services on Windows: the wide-character calls, with every path converted from UTF-8 and
-// every reported name back to it.
+// every reported name back to it. Every call gets the long-path form (\\?\ and the full path),
+// which the system takes as it is: paths longer than MAX_PATH work, and a name ending in a dot
+// or a space reaches the entry of that name instead of the one without it. The texts the run
+// logs stay as typed; only the calls see that form.
 
 #include "renaming/file_services.h"
 
@@ -58,6 +61,106 @@ bool toUtf8(std::wstring_view wide, std::string &text)
     return ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, text.data(),
                                  count, nullptr, nullptr)
            == count;
+}
+
+bool isSlash(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool isDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// The system's full path of the part of a path that names no entry of its own: the current
+// directory (""), the current directory of a drive ("C:") or the current drive's root ("\").
+bool fullPathOf(const wchar_t *base, std::wstring &full)
+{
+    const DWORD size = ::GetFullPathNameW(base, 0, nullptr, nullptr);
+    if (size == 0)
+        return false;
+    full.resize(size);
+    const DWORD length = ::GetFullPathNameW(base, size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return false;
+    full.resize(length);
+    return true;
+}
+
+// The long form of a path: \\?\ with the full path, "." and ".." resolved here as Win32 would,
+// since the system does not parse that form. A directory part gets its closing backslash, to
+// which names are joined as they are.
+bool longForm(std::wstring path, bool asDirectory, std::wstring &result)
+{
+    if (path.rfind(L"\\\\?\\", 0) == 0) {
+        result = std::move(path);
+        if (asDirectory && !isSlash(result.back()))
+            result += L'\\';
+        return true;
+    }
+    for (wchar_t &c : path) {
+        if (c == L'/')
+            c = L'\\';
+    }
+    std::wstring root;
+    std::size_t rest = 0;
+    if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
+        // \\server\share\... or the device form \\.\...: the server and share are the root.
+        if (path.size() >= 4 && path[2] == L'.' && path[3] == L'\\') {
+            root = L"\\\\?\\";
+            rest = 4;
+        } else {
+            std::size_t end = path.find(L'\\', 2);
+            end = end == std::wstring::npos ? end : path.find(L'\\', end + 1);
+            root = L"\\\\?\\UNC\\" + path.substr(2, end == std::wstring::npos ? end : end - 2);
+            root += L'\\';
+            rest = end == std::wstring::npos ? path.size() : end + 1;
+        }
+    } else if (path.size() >= 3 && isDriveLetter(path[0]) && path[1] == L':' && path[2] == L'\\') {
+        root = L"\\\\?\\" + path.substr(0, 3);
+        rest = 3;
+    } else {
+        // Relative, drive-relative ("C:name") or rooted ("\name"): the system gives the full
+        // path of what stands before the names, the names are joined to it unparsed.
+        std::wstring base, full;
+        std::size_t names = 0;
+        if (path.size() >= 2 && isDriveLetter(path[0]) && path[1] == L':') {
+            base = path.substr(0, 2);
+            names = 2;
+        } else if (!path.empty() && path[0] == L'\\') {
+            base = L"\\";
+            names = 1;
+        } else {
+            base = L".";
+        }
+        if (!fullPathOf(base.c_str(), full))
+            return false;
+        if (!isSlash(full.back()))
+            full += L'\\';
+        return longForm(full + path.substr(names), asDirectory, result);
+    }
+    std::vector<std::wstring> names;
+    for (std::size_t at = rest; at <= path.size();) {
+        std::size_t end = path.find(L'\\', at);
+        if (end == std::wstring::npos)
+            end = path.size();
+        const std::wstring name = path.substr(at, end - at);
+        if (name == L"..") {
+            if (!names.empty())
+                names.pop_back();
+        } else if (!name.empty() && name != L".") {
+            names.push_back(name);
+        }
+        at = end + 1;
+    }
+    result = std::move(root);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        result += names[i];
+        if (asDirectory || i + 1 < names.size())
+            result += L'\\';
+    }
+    return true;
+}
+
+bool toLongForm(const std::string &text, bool asDirectory, std::wstring &result)
+{
+    std::wstring path;
+    return toWide(text, path) && longForm(std::move(path), asDirectory, result);
 }
 
 std::string reasonText(DWORD error)
@@ -206,7 +309,7 @@ public:
                                                    std::string &reason) override
     {
         std::wstring prefix;
-        if (!toWide(directory, prefix)) {
+        if (!toLongForm(directory, true, prefix)) {
             reason = reasonText(ERROR_NO_UNICODE_TRANSLATION);
             return nullptr;
         }
@@ -221,7 +324,7 @@ private:
     static DWORD attributesOf(const std::string &path)
     {
         std::wstring wide;
-        if (!toWide(path, wide) || wide.empty())
+        if (path.empty() || !toLongForm(path, false, wide))
             return INVALID_FILE_ATTRIBUTES;
         return ::GetFileAttributesW(wide.c_str());
     }

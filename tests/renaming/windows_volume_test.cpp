@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Windows only: the run on a volume that ignores case (the Windows lane runs it on Wine's, whose
 // MoveFileW accepts a case-only change and keeps the old spelling), moves that must be refused,
-// and the Windows path forms: forward slashes, a drive-relative name, a drive letter's colon.
+// and the Windows path forms: forward slashes, a drive-relative name, a drive letter's colon,
+// paths over MAX_PATH and names ending in a dot or a space.
 // Under Wine, MoveFileW refuses an existing target by a lookup before a plain rename, not in one
 // atomic step as Windows does: these tests show what it refuses, never that a host program
 // racing it could not be replaced.
@@ -238,6 +239,130 @@ TEST(WindowsPaths, DriveRelativeNameSplitsAtTheColon)
     EXPECT_EQ(result.lines, std::vector<std::string>{drive + "Name.TXT >> " + drive + "name.txt"});
     EXPECT_EQ(dir.names(), std::vector<std::string>{"name.txt"});
     EXPECT_EQ(dir.read("name.txt"), "n");
+}
+
+// What these tests make and check goes through the long form itself: std::filesystem's calls
+// would alter the names or stop at MAX_PATH, the very limits under test.
+std::wstring longForm(const std::string &text)
+{
+    return L"\\\\?\\" + testing::pathFrom(text).wstring();
+}
+
+void makeDirectoryLong(const std::string &text)
+{
+    ASSERT_TRUE(::CreateDirectoryW(longForm(text).c_str(), nullptr))
+        << text << ": error " << ::GetLastError();
+}
+
+void writeLong(const std::string &text, const std::string &contents)
+{
+    const HANDLE file = ::CreateFileW(longForm(text).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << text << ": error " << ::GetLastError();
+    DWORD written = 0;
+    ::WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
+    ::CloseHandle(file);
+    ASSERT_EQ(written, contents.size());
+}
+
+std::string readLong(const std::string &text)
+{
+    const HANDLE file = ::CreateFileW(longForm(text).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "(missing)";
+    char buffer[256];
+    DWORD read = 0;
+    ::ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+    ::CloseHandle(file);
+    return std::string(buffer, read);
+}
+
+// The entries of a folder, in their stored spelling, and with them removed when asked.
+std::vector<std::string> namesLong(const std::string &text, bool remove = false)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data{};
+    const HANDLE find = ::FindFirstFileW((longForm(text) + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        names.push_back(testing::pathText(fs::path(name)));
+        if (!remove)
+            continue;
+        const std::string child = text + "\\" + names.back();
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            namesLong(child, true);
+            ::RemoveDirectoryW(longForm(child).c_str());
+        } else {
+            ::DeleteFileW(longForm(child).c_str());
+        }
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return sorted(names);
+}
+
+// A folder of the test's own that it empties through the long form before TempDir removes it.
+class LongPaths : public ::testing::Test {
+protected:
+    void TearDown() override { namesLong(dir.text(), true); }
+    TempDir dir;
+};
+
+// Over MAX_PATH (260): the directory run, a listed file, and the log with the paths as typed.
+// Wine itself has no such limit; Windows without the long form refuses these paths.
+TEST_F(LongPaths, ThreeHundredCharacterPathsAreRenamed)
+{
+    std::string deep = dir.text();
+    for (const char letter : {'a', 'b', 'c', 'd', 'e'}) {
+        deep += "\\" + std::string(60, letter);
+        makeDirectoryLong(deep);
+    }
+    ASSERT_GE(deep.size() + std::string("\\Alpha.TXT").size(), 300u);
+    writeLong(deep + "\\Alpha.TXT", "a");
+    writeLong(deep + "\\Beta.TXT", "b");
+
+    const RunLog walked = runDirectory(deep, CaseMode::Lower);
+    EXPECT_EQ(sorted(walked.lines), sorted({deep + "\\Alpha.TXT >> " + deep + "\\alpha.txt",
+                                            deep + "\\Beta.TXT >> " + deep + "\\beta.txt"}));
+    EXPECT_EQ(namesLong(deep), (std::vector<std::string>{"alpha.txt", "beta.txt"}));
+
+    // Typed with forward slashes and a "..": the log keeps the text, the call finds the file.
+    const std::string typed = withSlashes(deep) + "/../" + std::string(60, 'e') + "/alpha.txt";
+    const RunLog listed = runFiles({typed}, CaseMode::Upper);
+    const std::string typedUpper = typed.substr(0, typed.size() - 9) + "ALPHA.TXT";
+    EXPECT_EQ(listed.lines, std::vector<std::string>{typed + " >> " + typedUpper});
+    EXPECT_EQ(namesLong(deep), (std::vector<std::string>{"ALPHA.TXT", "beta.txt"}));
+    EXPECT_EQ(readLong(deep + "\\ALPHA.TXT"), "a");
+}
+
+// Win32 path parsing drops a name's trailing dots and spaces, which would rename "Data" for
+// "Data.": the long form reaches the entry that bears the name, and its neighbour stays.
+TEST_F(LongPaths, NamesEndingInADotOrASpaceAreTheirOwnEntries)
+{
+    writeLong(dir.prefix() + "Data.", "dotted");
+    writeLong(dir.prefix() + "Data", "plain");
+    writeLong(dir.prefix() + "Notes ", "spaced");
+    writeLong(dir.prefix() + "Draft..", "two dots");
+
+    const RunLog listed = runFiles({dir.prefix() + "Data."}, CaseMode::Upper);
+    EXPECT_EQ(listed.lines,
+              std::vector<std::string>{dir.prefix() + "Data. >> " + dir.prefix() + "DATA."});
+    EXPECT_EQ(namesLong(dir.text()),
+              (std::vector<std::string>{"DATA.", "Data", "Draft..", "Notes "}));
+    EXPECT_EQ(readLong(dir.prefix() + "DATA."), "dotted");
+    EXPECT_EQ(readLong(dir.prefix() + "Data"), "plain");
+
+    const RunLog walked = runDirectory(dir.text(), CaseMode::Lower);
+    EXPECT_EQ(failedLines(walked.lines), 0u);
+    EXPECT_EQ(namesLong(dir.text()),
+              (std::vector<std::string>{"data", "data.", "draft..", "notes "}));
+    EXPECT_EQ(readLong(dir.prefix() + "data."), "dotted");
+    EXPECT_EQ(readLong(dir.prefix() + "notes "), "spaced");
+    EXPECT_EQ(readLong(dir.prefix() + "draft.."), "two dots");
 }
 
 // The folder the Windows lane's fixture made outside Wine, named in VASTREL_TWIN_DIR, as Wine
