@@ -218,6 +218,16 @@ struct CaseMover::Directory {
         if (names)
             names->renamed(from, to);
     }
+
+    // What the one step that makes a change did, as the move's outcome.
+    MoveOutcome finished(const std::string &from, const std::string &to, const StepOutcome &step)
+    {
+        if (step.result != StepResult::Done)
+            return failed(step.result == StepResult::Unsupported ? NoSafeRenameReason
+                                                                 : step.reason);
+        note(from, to);
+        return {};
+    }
 };
 
 CaseMover::CaseMover(FileServices &files) : files_(files) {}
@@ -275,12 +285,7 @@ MoveOutcome CaseMover::move(const std::string &directory, const std::string &nam
         return failed(dir.openFailure);
     if (!equalsIgnoringAsciiCase(name, wanted)) {
         // Not a change of case: the no-replace rename alone is safe.
-        const StepOutcome step = dir.access->renameNoReplace(name, wanted);
-        if (step.result == StepResult::Done) {
-            dir.note(name, wanted);
-            return {};
-        }
-        return failed(step.result == StepResult::Unsupported ? NoSafeRenameReason : step.reason);
+        return dir.finished(name, wanted, dir.access->renameNoReplace(name, wanted));
     }
     // Either twin could be the one another spelling reaches: neither is touched.
     if (dir.twinned(name))
@@ -296,12 +301,7 @@ MoveOutcome CaseMover::move(const std::string &directory, const std::string &nam
             return failed(dir.probeFailure);
         return dir.access->reaches(name) ? MoveOutcome{} : failed(GoneReason);
     }
-    const StepOutcome step = dir.access->renameNoReplace(name, wanted);
-    if (step.result == StepResult::Done) {
-        dir.note(name, wanted);
-        return {};
-    }
-    return failed(step.result == StepResult::Unsupported ? NoSafeRenameReason : step.reason);
+    return dir.finished(name, wanted, dir.access->renameNoReplace(name, wanted));
 }
 
 // Once per directory, before its first case-only change: a fresh file no other program can know
@@ -360,11 +360,7 @@ MoveOutcome CaseMover::respellFolding(Directory &dir, const std::string &name,
     case CaseStep::None:
         return failed(NoSafeRenameReason);
     }
-    if (step.result == StepResult::Done) {
-        dir.note(from, wanted);
-        return {};
-    }
-    return failed(step.result == StepResult::Unsupported ? NoSafeRenameReason : step.reason);
+    return dir.finished(from, wanted, step);
 }
 
 // A case-only change on a volume whose renames cannot make it in one step. The temporary name
