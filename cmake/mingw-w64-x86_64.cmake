@@ -15,7 +15,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Never the build machine's own packages (its Qt, for one): they are Linux builds.
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Static runtime, so the test programs run under Wine without copying mingw's DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all wine)
+# The C++ runtime as DLLs, as Qt for Windows links it, so the process holds one runtime. The
+# project finds them (cmake/windows_runtime.cmake), ships them beside the program and runs its
+# programs under Wine with them.

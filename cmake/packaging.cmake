@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The program's package, made by cpack in a build folder. On Linux that is the Debian package
-# vastrel_<version>_<arch>.deb (./dev package) with what `cmake --install` puts under /usr.
+# vastrel_<version>_<arch>.deb (./dev package) with what `cmake --install` puts under /usr; on
+# Windows the folder `cmake --install` fills, as vastrel-<version>-win64.zip and as the installer
+# vastrel-<version>-win64.exe.
 set(CPACK_PACKAGE_NAME vastrel)
 set(CPACK_PACKAGE_VENDOR "The Vastrel Authors")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${VASTREL_MAKER_URL})
@@ -32,6 +34,32 @@ if(NOT WIN32)
   # The toolkit's own texts (file dialogs, message box buttons) in the user's language.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
   include(${CMAKE_CURRENT_LIST_DIR}/debian_docs.cmake)
+endif()
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP NSIS)
+  # The zip's and the installer's name, kept apart: include(CPack) leaves CPACK_PACKAGE_FILE_NAME
+  # set to the source package's name.
+  set(VASTREL_WINDOWS_PACKAGE ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_FILE_NAME ${VASTREL_WINDOWS_PACKAGE})
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
+  # The installer's identity does not change with the version: a new version's installer finds
+  # the old one's uninstall entry under the same key, removes it first (silently too, under /S)
+  # and takes its place.
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${PROJECT_NAME})
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_NSIS_PACKAGE_NAME ${PROJECT_NAME})
+  set(CPACK_NSIS_DISPLAY_NAME "${PROJECT_NAME} ${PROJECT_VERSION}")
+  # A 64-bit installer for a 64-bit program, into the 64-bit Program Files.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  # A Start menu entry "Vastrel" for the program, which sits at the top of the folder.
+  set(CPACK_PACKAGE_EXECUTABLES vastrel ${PROJECT_NAME})
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME vastrel.exe)
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/resources/vastrel.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/resources/vastrel.ico)
+  set(CPACK_NSIS_URL_INFO_ABOUT ${VASTREL_MAKER_URL})
 endif()
 
 include(CPack)

@@ -266,7 +266,9 @@ void TestApplication::programEnds()
     probe.start();
     QVERIFY(probe.waitForFinished(30000));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-    const QString stdoutText = QString::fromUtf8(probe.readAllStandardOutput());
+    // Windows ends the probe's lines with CR LF.
+    const QString stdoutText =
+        QString::fromUtf8(probe.readAllStandardOutput()).remove(QLatin1Char('\r'));
     QCOMPARE(stdoutText.split(QLatin1Char('\n'), Qt::SkipEmptyParts), output);
     QCOMPARE(probe.exitCode(), exitCode);
 }

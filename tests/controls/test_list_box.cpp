@@ -10,6 +10,8 @@
 
 #include "controls/t_list_box.h"
 
+#include <cstdlib>
+
 class ListBoxTest : public QObject {
     Q_OBJECT
 
@@ -143,6 +145,25 @@ void ListBoxTest::widestLineShownWholeAtTheRangesEnd()
     const int columns = 4 * QFontMetrics(list.font()).averageCharWidth();
     const int wholeEnd = inset + extent;
     const QColor background = whole.pixelColor(wholeEnd + inset + 10, row.center().y());
+#ifdef Q_OS_WIN
+    // The offscreen platform's font engine on Windows sets glyphs at fractions of a pixel, so a
+    // scrolled line is drawn at another phase than the whole one and no two pictures match
+    // pixel for pixel: each line's ink must end where the text ends, within that fraction.
+    const auto lastInk = [&](const QImage &image) {
+        for (int x = image.width() - 1; x >= 0; --x)
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                if (image.pixelColor(x, y) != background)
+                    return x;
+        return -1;
+    };
+    QVERIFY(std::abs(lastInk(whole) - (wholeEnd - 1)) <= 1);
+    for (const QImage &scrolled : {before, after}) {
+        const int end = lastInk(scrolled) - (scrolled.width() - inset);
+        QVERIFY2(std::abs(end - (lastInk(whole) - wholeEnd)) <= 1,
+                 qPrintable(QString::number(end)));
+    }
+    return;
+#endif
     for (const QImage &scrolled : {before, after}) {
         const int scrolledEnd = scrolled.width() - inset;
         int ink = 0;

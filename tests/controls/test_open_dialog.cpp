@@ -123,6 +123,10 @@ void OpenDialogTest::dialogSettings()
 
 void OpenDialogTest::realDialogListsEveryFile()
 {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the system's own dialog takes \"*.*\" for every name; Qt's own, the only "
+          "dialog on the offscreen platform, would take it literally");
+#endif
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     makeFiles(temp, {"README", "photo.JPG", ".hidden.txt", "two.dots.tar.gz"});

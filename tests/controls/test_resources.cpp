@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The art as the program loads it (PNGs from the compiled-in resources, each rendered from its
-// SVG) and the platform files built from it: the Windows icon group, the .rc and the manifest,
-// the desktop entry.
+// SVG) and the platform files built from it: the Windows icon group, the .rc and the manifest
+// (on Windows, as the program file carries them), the desktop entry.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +12,16 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#ifdef VASTREL_HAVE_SVG
+#include <QSvgRenderer>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include "app/png_icon.h"
 #include "app/qt_text.h"
@@ -35,12 +41,23 @@ private slots:
     void iconGroupMatchesArt();
     void manifestAsDesigned();
     void resourceScriptCompiles();
+    void programFileCarriesIconAndManifest();
     void desktopEntryNamesProgram();
 };
 
 namespace {
 
 const QString sourceDir = QStringLiteral(VASTREL_RESOURCES_DIR);
+
+// The art is compared with its SVGs where Qt SVG is: natively. The Windows build has no Qt SVG,
+// and the art it compiles in is the same files.
+#ifdef VASTREL_HAVE_SVG
+#define REQUIRE_SVG()
+bool svgIsValid(const QString &path, QSize size)
+{
+    const QSvgRenderer renderer(path);
+    return renderer.isValid() && renderer.defaultSize() == size;
+}
 
 QImage render(const QString &path, int size)
 {
@@ -51,6 +68,11 @@ QImage render(const QString &path, int size)
     renderer.render(&painter);
     return image;
 }
+#else
+#define REQUIRE_SVG() QSKIP("compared with the SVGs natively: Qt for Windows has no Qt SVG")
+bool svgIsValid(const QString &, QSize) { return true; }
+QImage render(const QString &, int) { return {}; }
+#endif
 
 // How many pixels are opaque and roughly of the given colour.
 int countNear(const QImage &image, const QColor &colour, int tolerance)
@@ -138,9 +160,7 @@ void ResourcesTest::glyphRenders16x16()
     QFETCH(QString, name);
     QFETCH(QColor, mark);
     QFETCH(QColor, second);
-    QSvgRenderer renderer(sourceDir + "/glyphs/" + name + ".svg");
-    QVERIFY(renderer.isValid());
-    QCOMPARE(renderer.defaultSize(), QSize(16, 16));
+    QVERIFY(svgIsValid(sourceDir + "/glyphs/" + name + ".svg", QSize(16, 16)));
 
     const QString path = ":/glyphs/" + name + ".png";
     QVERIFY(QFile::exists(path));
@@ -193,7 +213,6 @@ void ResourcesTest::disabledGlyphIsGrey()
 // The window icon: one image per size.
 void ResourcesTest::applicationIconRenders()
 {
-    QVERIFY(QSvgRenderer(sourceDir + "/icons/vastrel.svg").isValid());
     const QIcon icon = applicationIcon();
     QCOMPARE(icon.availableSizes(),
              QList<QSize>({QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
@@ -207,6 +226,7 @@ void ResourcesTest::applicationIconRenders()
 // Catches a PNG left stale after its SVG changed: each is the SVG rendered at its size.
 void ResourcesTest::rasterArtMatchesItsSvg()
 {
+    REQUIRE_SVG();
     int compared = 0;
     for (const QString &folder : {QStringLiteral("glyphs"), QStringLiteral("icons")}) {
         const QDir art(":/" + folder, QStringLiteral("*.png"));
@@ -246,6 +266,7 @@ void ResourcesTest::iconGroupHoldsSixImages()
 void ResourcesTest::iconGroupMatchesArt()
 {
     // Catches an .ico left stale after the SVG changed: each image is the SVG at its size.
+    REQUIRE_SVG();
     if (!QImageReader::supportedImageFormats().contains("ico"))
         QSKIP("Qt's ICO reader is not installed");
     QImageReader reader(sourceDir + "/vastrel.ico");
@@ -287,6 +308,10 @@ void ResourcesTest::manifestAsDesigned()
 
 void ResourcesTest::resourceScriptCompiles()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the build machine's windres compiled it into this program; "
+          "programFileCarriesIconAndManifest reads what it made");
+#endif
     const QString windres =
         QStandardPaths::findExecutable(QStringLiteral("x86_64-w64-mingw32-windres"));
     if (windres.isEmpty())
@@ -310,8 +335,50 @@ void ResourcesTest::resourceScriptCompiles()
     QVERIFY(data.contains("Microsoft.Windows.Common-Controls"));
 }
 
+// What Explorer, the taskbar and the loader read from the program file: the icon group with its
+// six images and the manifest, as resources of the module, built from vastrel.rc as the
+// program's are.
+void ResourcesTest::programFileCarriesIconAndManifest()
+{
+#ifndef Q_OS_WIN
+    QSKIP("a Windows program file's resources: checked in the Windows build");
+#else
+    const HMODULE self = GetModuleHandleW(nullptr);
+    HRSRC group = FindResourceW(self, L"MAINICON", MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
+    QVERIFY(group);
+    // GRPICONDIR: reserved, type 1, count, then 14-byte entries ending in the image's id.
+    const auto *dir = static_cast<const uchar *>(LockResource(LoadResource(self, group)));
+    QVERIFY(dir);
+    QCOMPARE(SizeofResource(self, group), DWORD(6 + 14 * 6));
+    QCOMPARE(int(dir[2] | dir[3] << 8), 1);
+    QCOMPARE(int(dir[4] | dir[5] << 8), 6);
+    for (int i = 0; i < 6; ++i) {
+        const uchar *entry = dir + 6 + 14 * i;
+        const int id = entry[12] | entry[13] << 8;
+        QVERIFY2(FindResourceW(self, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3)), // RT_ICON
+                 qPrintable(QString::number(id)));
+    }
+    for (const int size : {16, 32, 48, 256}) {
+        HICON icon = static_cast<HICON>(LoadImageW(self, L"MAINICON", IMAGE_ICON, size, size, 0));
+        QVERIFY2(icon, qPrintable(QString::number(size)));
+        DestroyIcon(icon);
+    }
+
+    HRSRC manifest = FindResourceW(self, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
+    QVERIFY(manifest);
+    const QByteArray carried(static_cast<const char *>(LockResource(LoadResource(self, manifest))),
+                             int(SizeofResource(self, manifest)));
+    QFile file(sourceDir + "/vastrel.manifest");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(carried, file.readAll());
+#endif
+}
+
 void ResourcesTest::desktopEntryNamesProgram()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a Linux desktop's file: Windows has no desktop entries");
+#endif
     // As the build configures it: named by the application id, and naming the icon by it too.
     const QString appId = toQString(vastrel::AppId);
     const QString path = QStringLiteral(VASTREL_DESKTOP_ENTRY);

@@ -538,7 +538,8 @@ void TestMainWindow::goRenamesADirectory()
     frmMain->listOutput->addItem(QStringLiteral("left over from an earlier run"));
     clickGo();
 
-    const QString p = dir + QLatin1Char('/');
+    // The run joins the folder and a name with the system's separator.
+    const QString p = dir + QDir::separator();
     const QStringList expected{p + "a.txt >> " + p + "A.TXT", p + "B.TXT >> " + p + "B.TXT",
                                p + "Mixed Case.Jpg >> " + p + "MIXED CASE.JPG"};
     QCOMPARE(sorted(frmMain->listOutput->items()), sorted(expected));

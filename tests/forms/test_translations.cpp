@@ -140,8 +140,15 @@ void TestTranslations::everyTextTranslated()
 void TestTranslations::logLinesAndCaseRuleStay()
 {
     const QStringList english = upperCaseLog();
+#ifdef Q_OS_WIN
+    // A Windows volume holds the two spellings as one file, which is renamed; the reason of a
+    // failure is the system's own text, and a language of ours changes it no more than it does
+    // the lines.
+    QVERIFY(english.contains(QStringLiteral("TEMP/run\\readme >> TEMP/run\\README")));
+#else
     QVERIFY(english.join('\n').contains(
         QStringLiteral("TEMP/run/readme >> TEMP/run/README (failed: ")));
+#endif
     QVERIFY(english.contains(QStringLiteral("STRAßE äRGER.TXT")));
     installTranslations(German);
     QCOMPARE(upperCaseLog(), english);
@@ -155,7 +162,11 @@ void TestTranslations::errorBoxInGerman()
                                   "beschädigte Daten zu riskieren.\rDrücken Sie Abbrechen, um das "
                                   "Programm sofort zu beenden."));
     if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+#ifdef Q_OS_WIN
+        QSKIP("Qt for Windows is built here without the toolkit's own translations");
+#else
         QSKIP("the toolkit's German (qt6-translations-l10n) is not installed");
+#endif
     // The box's buttons are the toolkit's, in its own German.
     const auto box = Application::makeErrorBox(QStringLiteral("Vastrel"), text);
     QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));

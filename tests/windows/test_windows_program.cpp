@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: MIT
+// What a Windows user downloads, run under Wine in a real window on the Xvfb display that
+// ./dev test provides, driven from this machine with the same X tools as the Linux program:
+// the zip unpacked into a fresh folder on Wine's own drive C: renames a folder there through its
+// window; the installer installs silently, its program starts, a second installation takes the
+// first one's place, and the uninstaller removes every file it installed.
+//
+// The programs run from C: and without WINEPATH, so they find nothing of the build's Qt: what
+// they load comes from their own folder. The Windows build names its zip and installer in
+// VASTREL_WINDOWS_ZIP and VASTREL_WINDOWS_INSTALLER.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "real_program.h"
+
+class TestWindowsProgram : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void zipRunsFromAFreshFolder();
+    void installerInstallsAndUninstalls();
+
+private:
+    QString prefix_, zip_, installer_;
+};
+
+namespace {
+
+const QString MainCaption = QStringLiteral("^Vastrel 2\\.0$");
+// The client area as designed; the sky gradient's bottom, the log's place in it.
+const QSize ClientSize(505, 361);
+const QRect LogArea(8, 208, 491, 112);
+const QColor Sky(193, 224, 255);
+
+// A Linux path below the prefix's drive_c as Wine's program sees it.
+QString onDriveC(const QString &prefix, const QString &path)
+{
+    QString relative = QDir(prefix + "/drive_c").relativeFilePath(path);
+    return QStringLiteral("C:\\") + relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+// Runs a Windows program under Wine to its end; its exit code, or -1.
+int runWine(const QStringList &arguments, int limitMs = 120000)
+{
+    QProcess wine;
+    wine.setProcessChannelMode(QProcess::ForwardedChannels);
+    wine.start(QStringLiteral("wine"), arguments);
+    if (!wine.waitForFinished(limitMs) || wine.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return wine.exitCode();
+}
+
+// Every file below dir, as paths relative to it.
+QStringList filesBelow(const QString &dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(dir).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The lines of text the log shows in a picture of the window: runs of pixel rows that hold dark
+// pixels, each a line. The scroll bars' places along the bottom and the right are left out.
+int logLines(const QImage &screen, QPoint origin)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = LogArea.top() + 2; y < LogArea.bottom() - 20; ++y) {
+        bool dark = false;
+        for (int x = LogArea.left() + 4; x < LogArea.right() - 20 && !dark; ++x)
+            dark = qGray(screen.pixel(origin + QPoint(x, y))) < 160;
+        lines += dark && !inLine;
+        inLine = dark;
+    }
+    return lines;
+}
+
+// The program started on the display from its own folder, its window found and painted; the
+// client area's origin on the screen in *origin.
+bool startAndShow(RealProgram &program, const QString &folder, QString *id, QPoint *origin)
+{
+    program.process().setWorkingDirectory(folder);
+    if (!program.start(QStringLiteral("wine"), {folder + "/vastrel.exe"})) {
+        qWarning("wine did not start: %s", qPrintable(program.failure()));
+        return false;
+    }
+    *id = program.waitForWindow(MainCaption, true, 60000);
+    if (id->isEmpty()) {
+        qWarning("the program's window did not appear");
+        return false;
+    }
+    const QString geometry = program.windowGeometry(*id);
+    const auto value = [&](const char *name) {
+        return QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(name)))
+            .match(geometry)
+            .captured(1)
+            .toInt();
+    };
+    *origin = QPoint(value("X"), value("Y"));
+    if (QSize(value("WIDTH"), value("HEIGHT")) != ClientSize) {
+        qWarning("the window is not of its designed client size: %s", qPrintable(geometry));
+        return false;
+    }
+    QImage screen;
+    const bool painted = program.waitForScreen(
+        [&](const QImage &shot) {
+            return near(shot.pixelColor(*origin + QPoint(250, 360)), Sky, ScreenTolerance);
+        },
+        &screen, 30000);
+    if (!painted)
+        qWarning("the window was not painted: %s",
+                 qPrintable(screen.pixelColor(*origin + QPoint(250, 360)).name()));
+    return painted;
+}
+
+// Closed like a window manager closes it; true when the program then ended with exit code 0.
+bool closeAndEnd(RealProgram &program, const QString &id)
+{
+    if (!program.sendDeleteWindow(id.toULong()))
+        return false;
+    return program.process().waitForFinished(60000)
+           && program.process().exitStatus() == QProcess::NormalExit
+           && program.process().exitCode() == 0;
+}
+
+} // namespace
+
+void TestWindowsProgram::initTestCase()
+{
+    prefix_ = qEnvironmentVariable("WINEPREFIX");
+    if (prefix_.isEmpty() || !QFileInfo::exists(prefix_ + "/drive_c"))
+        QSKIP("WINEPREFIX names no prepared Wine prefix (./dev test prepares one)");
+    if (qEnvironmentVariableIsEmpty("VASTREL_XVFB_DISPLAY"))
+        QSKIP(NoXvfbDisplay);
+    zip_ = qEnvironmentVariable("VASTREL_WINDOWS_ZIP");
+    installer_ = qEnvironmentVariable("VASTREL_WINDOWS_INSTALLER");
+    QVERIFY2(QFileInfo::exists(zip_), qPrintable("no zip at VASTREL_WINDOWS_ZIP: " + zip_));
+    QVERIFY2(QFileInfo::exists(installer_),
+             qPrintable("no installer at VASTREL_WINDOWS_INSTALLER: " + installer_));
+}
+
+void TestWindowsProgram::zipRunsFromAFreshFolder()
+{
+    QDir(prefix_ + "/drive_c").mkpath(QStringLiteral("vastrel-tests"));
+    QTemporaryDir fresh(prefix_ + "/drive_c/vastrel-tests/zip-XXXXXX");
+    QVERIFY(fresh.isValid());
+    QProcess unpack;
+    unpack.setWorkingDirectory(fresh.path());
+    unpack.start(QStringLiteral(VASTREL_CMAKE), {"-E", "tar", "xf", zip_});
+    QVERIFY(unpack.waitForFinished(60000));
+    QCOMPARE(unpack.exitCode(), 0);
+    const QString folder = fresh.path() + "/" + QFileInfo(zip_).completeBaseName();
+    const QStringList files = filesBelow(folder);
+    for (const char *expected :
+         {"vastrel.exe", "Qt6Core.dll", "Qt6Widgets.dll", "platforms/qwindows.dll",
+          "styles/qwindowsvistastyle.dll", "libstdc++-6.dll", "libwinpthread-1.dll"})
+        QVERIFY2(files.contains(QLatin1String(expected)), qPrintable(files.join(' ')));
+
+    // Photos on Wine's own drive, a folder the user names in the directory field.
+    const QString photos = fresh.path() + "/Photos";
+    QVERIFY(QDir().mkpath(photos));
+    const QStringList names{"Holiday PHOTO.JPG", "IMG_0001.JPG", "Notes.TXT"};
+    for (const QString &name : names) {
+        QFile file(photos + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(name.toUtf8()) > 0);
+    }
+
+    RealProgram program;
+    QString id;
+    QPoint origin;
+    QVERIFY(startAndShow(program, folder, &id, &origin));
+    program.click(origin + QPoint(200, 50)); // textDir
+    program.xdotool({"type", "--delay", "20", onDriveC(prefix_, photos)});
+    program.click(origin + QPoint(459, 343)); // btnGo
+    const QStringList renamed{"holiday photo.jpg", "img_0001.jpg", "notes.txt"};
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(photos).entryList(QDir::Files, QDir::Name), renamed, 30000);
+    for (const QString &name : names) { // the same files, each with its own content
+        QFile file(photos + "/" + name.toLower());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), name.toUtf8());
+    }
+
+    // One log line per file.
+    QImage screen;
+    const bool logged = program.waitForScreen(
+        [&](const QImage &shot) { return logLines(shot, origin) == 3; }, &screen, 15000);
+    QVERIFY2(logged, qPrintable(QString::number(logLines(screen, origin))));
+
+    QVERIFY2(closeAndEnd(program, id), "the program did not end with exit code 0 on close");
+}
+
+void TestWindowsProgram::installerInstallsAndUninstalls()
+{
+    const QString installed = prefix_ + "/drive_c/Program Files/Vastrel";
+    const QString menu =
+        prefix_ + "/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vastrel";
+    const QStringList uninstallKey{
+        "reg",
+        "query",
+        "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vastrel",
+    };
+    QVERIFY2(!QFileInfo::exists(installed), "installed before the test: a prefix left over");
+
+    QCOMPARE(runWine({installer_, "/S"}), 0);
+    const QStringList files = filesBelow(installed);
+    for (const char *expected : {"vastrel.exe", "Qt6Core.dll", "platforms/qwindows.dll",
+                                 "styles/qwindowsvistastyle.dll", "Uninstall.exe"})
+        QVERIFY2(files.contains(QLatin1String(expected)), qPrintable(files.join(' ')));
+    QVERIFY2(QFileInfo::exists(menu + "/Vastrel.lnk"), qPrintable(filesBelow(menu).join(' ')));
+    QCOMPARE(runWine(uninstallKey), 0);
+
+    {
+        RealProgram program;
+        QString id;
+        QPoint origin;
+        QVERIFY(startAndShow(program, installed, &id, &origin));
+        QVERIFY2(closeAndEnd(program, id), "the program did not end with exit code 0 on close");
+    }
+
+    // Installed again, as a new version would be: the same key, the same files, one entry.
+    QCOMPARE(runWine({installer_, "/S"}), 0);
+    QCOMPARE(filesBelow(installed), files);
+    QCOMPARE(runWine(uninstallKey), 0);
+
+    // The uninstaller runs from a copy of itself and returns at once: wait for its work.
+    QCOMPARE(runWine({onDriveC(prefix_, installed + "/Uninstall.exe"), "/S"}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(installed), 60000);
+    QVERIFY2(!QFileInfo::exists(menu), qPrintable(filesBelow(menu).join(' ')));
+    QVERIFY(runWine(uninstallKey) != 0);
+}
+
+QTEST_GUILESS_MAIN(TestWindowsProgram)
+#include "test_windows_program.moc"
