@@ -2,8 +2,9 @@
 // What a Windows user downloads, run under Wine in a real window on the Xvfb display that
 // ./dev test provides, driven from this machine with the same X tools as the Linux program:
 // the zip unpacked into a fresh folder on Wine's own drive C: renames a folder there through its
-// window; the installer installs silently, its program starts, a second installation takes the
-// first one's place, and the uninstaller removes every file it installed.
+// window, and its file dialogs, opened and cancelled, leave nothing in the registry; the
+// installer installs silently, its program starts, a second installation takes the first one's
+// place, and the uninstaller removes every file it installed.
 //
 // The programs run from C: and without WINEPATH, so they find nothing of the build's Qt: what
 // they load comes from their own folder. The Windows build names its zip and installer in
@@ -26,9 +27,13 @@ class TestWindowsProgram : public QObject {
 private slots:
     void initTestCase();
     void zipRunsFromAFreshFolder();
+    void dialogsLeaveNoSettings();
     void installerInstallsAndUninstalls();
 
 private:
+    // The zip unpacked into a fresh folder on drive C:; its program's folder, or empty.
+    QString unpackZip(const QTemporaryDir &fresh) const;
+
     QString prefix_, zip_, installer_;
 };
 
@@ -47,14 +52,18 @@ QString onDriveC(const QString &prefix, const QString &path)
     return QStringLiteral("C:\\") + relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
-// Runs a Windows program under Wine to its end; its exit code, or -1.
-int runWine(const QStringList &arguments, int limitMs = 120000)
+// Runs a Windows program under Wine to its end; its exit code, or -1. Its standard output goes
+// to *output where one is given.
+int runWine(const QStringList &arguments, QByteArray *output = nullptr)
 {
     QProcess wine;
-    wine.setProcessChannelMode(QProcess::ForwardedChannels);
+    wine.setProcessChannelMode(output ? QProcess::ForwardedErrorChannel
+                                      : QProcess::ForwardedChannels);
     wine.start(QStringLiteral("wine"), arguments);
-    if (!wine.waitForFinished(limitMs) || wine.exitStatus() != QProcess::NormalExit)
+    if (!wine.waitForFinished(120000) || wine.exitStatus() != QProcess::NormalExit)
         return -1;
+    if (output)
+        *output = wine.readAllStandardOutput();
     return wine.exitCode();
 }
 
@@ -123,6 +132,14 @@ bool startAndShow(RealProgram &program, const QString &folder, QString *id, QPoi
     return painted;
 }
 
+// Escape, as a user cancels a dialog; true once it has gone.
+bool cancel(const RealProgram &program, const QString &caption, const QString &id)
+{
+    program.xdotool({"windowfocus", "--sync", id});
+    program.xdotool({"key", "Escape"});
+    return program.waitForWindow(caption, false).isEmpty();
+}
+
 // Closed like a window manager closes it; true when the program then ended with exit code 0.
 bool closeAndEnd(RealProgram &program, const QString &id)
 {
@@ -149,17 +166,23 @@ void TestWindowsProgram::initTestCase()
              qPrintable("no installer at VASTREL_WINDOWS_INSTALLER: " + installer_));
 }
 
+QString TestWindowsProgram::unpackZip(const QTemporaryDir &fresh) const
+{
+    QProcess unpack;
+    unpack.setWorkingDirectory(fresh.path());
+    unpack.start(QStringLiteral(VASTREL_CMAKE), {"-E", "tar", "xf", zip_});
+    if (!unpack.waitForFinished(60000) || unpack.exitCode() != 0)
+        return {};
+    return fresh.path() + "/" + QFileInfo(zip_).completeBaseName();
+}
+
 void TestWindowsProgram::zipRunsFromAFreshFolder()
 {
     QDir(prefix_ + "/drive_c").mkpath(QStringLiteral("vastrel-tests"));
     QTemporaryDir fresh(prefix_ + "/drive_c/vastrel-tests/zip-XXXXXX");
     QVERIFY(fresh.isValid());
-    QProcess unpack;
-    unpack.setWorkingDirectory(fresh.path());
-    unpack.start(QStringLiteral(VASTREL_CMAKE), {"-E", "tar", "xf", zip_});
-    QVERIFY(unpack.waitForFinished(60000));
-    QCOMPARE(unpack.exitCode(), 0);
-    const QString folder = fresh.path() + "/" + QFileInfo(zip_).completeBaseName();
+    const QString folder = unpackZip(fresh);
+    QVERIFY2(!folder.isEmpty(), "the zip did not unpack");
     const QStringList files = filesBelow(folder);
     for (const char *expected :
          {"vastrel.exe", "Qt6Core.dll", "Qt6Widgets.dll", "platforms/qwindows.dll",
@@ -198,6 +221,43 @@ void TestWindowsProgram::zipRunsFromAFreshFolder()
     QVERIFY2(logged, qPrintable(QString::number(logLines(screen, origin))));
 
     QVERIFY2(closeAndEnd(program, id), "the program did not end with exit code 0 on close");
+}
+
+// The toolkit's file dialog saves its history as it closes, on Windows in the registry under
+// the toolkit's own key, which every Qt program shares; the program puts back what was there.
+void TestWindowsProgram::dialogsLeaveNoSettings()
+{
+    const QStringList toolkitKey{"reg", "query", "HKCU\\Software\\QtProject", "/s"};
+    QByteArray before, after;
+    const int found = runWine(toolkitKey, &before);
+    QDir(prefix_ + "/drive_c").mkpath(QStringLiteral("vastrel-tests"));
+    QTemporaryDir fresh(prefix_ + "/drive_c/vastrel-tests/dialogs-XXXXXX");
+    QVERIFY(fresh.isValid());
+    const QString folder = unpackZip(fresh);
+    QVERIFY2(!folder.isEmpty(), "the zip did not unpack");
+
+    RealProgram program;
+    QString id;
+    QPoint origin;
+    QVERIFY(startAndShow(program, folder, &id, &origin));
+    // The folder button right of the directory field, then the system's folder chooser. Wine's
+    // keeps a title of its own, where Windows shows the program's.
+    const QString folderCaption = QStringLiteral("^(Find Directory|Select Folder)$");
+    program.click(origin + QPoint(487, 50));
+    const QString folderId = program.waitForWindow(folderCaption, true, 30000);
+    QVERIFY2(!folderId.isEmpty(), "the folder dialog did not appear");
+    QVERIFY2(cancel(program, folderCaption, folderId), "Escape did not close the folder dialog");
+    // Individual files, then the Add button beside their list.
+    const QString filesCaption = QStringLiteral("^Open existing file$");
+    program.click(origin + QPoint(20, 80));   // checkFiles
+    program.click(origin + QPoint(490, 107)); // btnAddFile
+    const QString filesId = program.waitForWindow(filesCaption, true, 30000);
+    QVERIFY2(!filesId.isEmpty(), "the file dialog did not appear");
+    QVERIFY2(cancel(program, filesCaption, filesId), "Escape did not close the file dialog");
+    QVERIFY2(closeAndEnd(program, id), "the program did not end with exit code 0 on close");
+
+    QCOMPARE(runWine(toolkitKey, &after), found);
+    QCOMPARE(after, before);
 }
 
 void TestWindowsProgram::installerInstallsAndUninstalls()
