@@ -93,7 +93,8 @@ QStringList upperCaseLog()
     frmMain->textDir->setText(dir);
     frmMain->findChild<QAbstractButton *>(QStringLiteral("btnGo"))->click();
     // The run works on a thread of its own; its log is whole once it has ended.
-    QTest::qWaitFor([] { return !frmMain->isRunning(); }, 60000);
+    if (!QTest::qWaitFor([] { return !frmMain->isRunning(); }, 60000))
+        return {};
     QStringList lines = frmMain->listOutput->items();
     application.destroyForms();
     lines.replaceInStrings(temp.path(), QStringLiteral("TEMP"));
