@@ -108,6 +108,13 @@ bool RealProgram::waitForScreen(const std::function<bool(const QImage &)> &ready
     return held;
 }
 
+bool RealProgram::cancelDialog(const QString &caption, const QString &id) const
+{
+    xdotool({"windowfocus", "--sync", id});
+    xdotool({"key", "Escape"});
+    return waitForWindow(caption, false).isEmpty();
+}
+
 bool RealProgram::sendDeleteWindow(unsigned long window) const
 {
     Display *x = XOpenDisplay(display_.toLocal8Bit().constData());

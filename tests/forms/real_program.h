@@ -58,6 +58,9 @@ public:
     bool waitForScreen(const std::function<bool(const QImage &)> &ready, QImage *screen,
                        int limitMs = 15000) const;
 
+    // Escape on the dialog with that id and caption, as a user cancels it; true once it has gone.
+    bool cancelDialog(const QString &caption, const QString &id) const;
+
     // What a window manager sends when the user closes a window.
     bool sendDeleteWindow(unsigned long window) const;
 

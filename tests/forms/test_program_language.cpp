@@ -23,14 +23,6 @@ private slots:
 
 namespace {
 
-// Escape, as a user cancels a dialog; true once it has gone.
-bool cancel(const RealProgram &program, const QString &caption, const QString &id)
-{
-    program.xdotool({"windowfocus", "--sync", id});
-    program.xdotool({"key", "Escape"});
-    return program.waitForWindow(caption, false).isEmpty();
-}
-
 // xdotool's pattern for a caption without special characters of a regular expression. It does
 // not match characters outside ASCII, which stand for one or more of anything here; the caption
 // itself is then compared through its UTF-8 property.
@@ -125,7 +117,7 @@ void TestProgramLanguage::followsLocale()
     const QString folderId = program.waitForWindow(pattern(folderCaption), true);
     QVERIFY2(!folderId.isEmpty(), qPrintable(folderCaption + " did not appear"));
     QCOMPARE(caption(program, folderId), folderCaption);
-    QVERIFY2(cancel(program, pattern(folderCaption), folderId),
+    QVERIFY2(program.cancelDialog(pattern(folderCaption), folderId),
              "Escape did not close the folder dialog");
 
     // The case rule is ASCII's in every language: ß, Ä and Ü stay.
@@ -141,7 +133,7 @@ void TestProgramLanguage::followsLocale()
     const QString filesId = program.waitForWindow(pattern(filesCaption), true);
     QVERIFY2(!filesId.isEmpty(), qPrintable(filesCaption + " did not appear"));
     QCOMPARE(caption(program, filesId), filesCaption);
-    QVERIFY2(cancel(program, pattern(filesCaption), filesId),
+    QVERIFY2(program.cancelDialog(pattern(filesCaption), filesId),
              "Escape did not close the file dialog");
 
     QVERIFY(program.sendDeleteWindow(mainId.toULong()));

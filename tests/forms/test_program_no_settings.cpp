@@ -35,14 +35,6 @@ QStringList entriesBelow(const QString &root)
     return found;
 }
 
-// Escape, as a user cancels a dialog; true once it has gone.
-bool cancel(const RealProgram &program, const QString &caption, const QString &id)
-{
-    program.xdotool({"windowfocus", "--sync", id});
-    program.xdotool({"key", "Escape"});
-    return program.waitForWindow(caption, false).isEmpty();
-}
-
 } // namespace
 
 void TestProgramNoSettings::dialogsLeaveNoSettings()
@@ -81,7 +73,8 @@ void TestProgramNoSettings::dialogsLeaveNoSettings()
     program.click(origin + QPoint(490, 50));
     const QString folderId = program.waitForWindow(folderCaption, true);
     QVERIFY2(!folderId.isEmpty(), "the folder dialog did not appear");
-    QVERIFY2(cancel(program, folderCaption, folderId), "Escape did not close the folder dialog");
+    QVERIFY2(program.cancelDialog(folderCaption, folderId),
+             "Escape did not close the folder dialog");
 
     // Individual files, then the Add button beside their list.
     const QString filesCaption = QStringLiteral("^Open existing file$");
@@ -89,7 +82,7 @@ void TestProgramNoSettings::dialogsLeaveNoSettings()
     program.click(origin + QPoint(490, 107)); // btnAddFile
     const QString filesId = program.waitForWindow(filesCaption, true);
     QVERIFY2(!filesId.isEmpty(), "the file dialog did not appear");
-    QVERIFY2(cancel(program, filesCaption, filesId), "Escape did not close the file dialog");
+    QVERIFY2(program.cancelDialog(filesCaption, filesId), "Escape did not close the file dialog");
 
     QVERIFY(program.sendDeleteWindow(mainId.toULong()));
     QVERIFY2(program.process().waitForFinished(100000),

@@ -132,14 +132,6 @@ bool startAndShow(RealProgram &program, const QString &folder, QString *id, QPoi
     return painted;
 }
 
-// Escape, as a user cancels a dialog; true once it has gone.
-bool cancel(const RealProgram &program, const QString &caption, const QString &id)
-{
-    program.xdotool({"windowfocus", "--sync", id});
-    program.xdotool({"key", "Escape"});
-    return program.waitForWindow(caption, false).isEmpty();
-}
-
 // Closed like a window manager closes it; true when the program then ended with exit code 0.
 bool closeAndEnd(RealProgram &program, const QString &id)
 {
@@ -246,14 +238,15 @@ void TestWindowsProgram::dialogsLeaveNoSettings()
     program.click(origin + QPoint(487, 50));
     const QString folderId = program.waitForWindow(folderCaption, true, 30000);
     QVERIFY2(!folderId.isEmpty(), "the folder dialog did not appear");
-    QVERIFY2(cancel(program, folderCaption, folderId), "Escape did not close the folder dialog");
+    QVERIFY2(program.cancelDialog(folderCaption, folderId),
+             "Escape did not close the folder dialog");
     // Individual files, then the Add button beside their list.
     const QString filesCaption = QStringLiteral("^Open existing file$");
     program.click(origin + QPoint(20, 80));   // checkFiles
     program.click(origin + QPoint(490, 107)); // btnAddFile
     const QString filesId = program.waitForWindow(filesCaption, true, 30000);
     QVERIFY2(!filesId.isEmpty(), "the file dialog did not appear");
-    QVERIFY2(cancel(program, filesCaption, filesId), "Escape did not close the file dialog");
+    QVERIFY2(program.cancelDialog(filesCaption, filesId), "Escape did not close the file dialog");
     QVERIFY2(closeAndEnd(program, id), "the program did not end with exit code 0 on close");
 
     QCOMPARE(runWine(toolkitKey, &after), found);
