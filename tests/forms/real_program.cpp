@@ -115,6 +115,26 @@ bool RealProgram::cancelDialog(const QString &caption, const QString &id) const
     return waitForWindow(caption, false).isEmpty();
 }
 
+QString RealProgram::openAndCancelDialogs(QPoint origin, const QString &folderCaption,
+                                          int limitMs) const
+{
+    click(origin + QPoint(490, 50)); // the folder button (x 481 once the window is laid out)
+    const QString folderId = waitForWindow(folderCaption, true, limitMs);
+    if (folderId.isEmpty())
+        return QStringLiteral("the folder dialog did not appear");
+    if (!cancelDialog(folderCaption, folderId))
+        return QStringLiteral("Escape did not close the folder dialog");
+    const QString filesCaption = QStringLiteral("^Open existing file$");
+    click(origin + QPoint(20, 80));   // checkFiles
+    click(origin + QPoint(490, 107)); // btnAddFile
+    const QString filesId = waitForWindow(filesCaption, true, limitMs);
+    if (filesId.isEmpty())
+        return QStringLiteral("the file dialog did not appear");
+    if (!cancelDialog(filesCaption, filesId))
+        return QStringLiteral("Escape did not close the file dialog");
+    return {};
+}
+
 bool RealProgram::sendDeleteWindow(unsigned long window) const
 {
     Display *x = XOpenDisplay(display_.toLocal8Bit().constData());

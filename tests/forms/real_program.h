@@ -61,6 +61,13 @@ public:
     // Escape on the dialog with that id and caption, as a user cancels it; true once it has gone.
     bool cancelDialog(const QString &caption, const QString &id) const;
 
+    // The main window's two dialogs opened as a user opens them and each cancelled with Escape:
+    // the folder chooser from the button right of the directory field, then, with individual
+    // files chosen, the file dialog from the Add button. The window's client area stands at
+    // origin. Empty when both came and went, else what did not.
+    QString openAndCancelDialogs(QPoint origin, const QString &folderCaption,
+                                 int limitMs = 20000) const;
+
     // What a window manager sends when the user closes a window.
     bool sendDeleteWindow(unsigned long window) const;
 

@@ -68,21 +68,8 @@ void TestProgramNoSettings::dialogsLeaveNoSettings()
     // No window manager here: the main window stands at its designed place.
     const QPoint origin(667, 141);
 
-    // The folder button right of the directory field (x 481 once the window has laid it out).
-    const QString folderCaption = QStringLiteral("^Find Directory$");
-    program.click(origin + QPoint(490, 50));
-    const QString folderId = program.waitForWindow(folderCaption, true);
-    QVERIFY2(!folderId.isEmpty(), "the folder dialog did not appear");
-    QVERIFY2(program.cancelDialog(folderCaption, folderId),
-             "Escape did not close the folder dialog");
-
-    // Individual files, then the Add button beside their list.
-    const QString filesCaption = QStringLiteral("^Open existing file$");
-    program.click(origin + QPoint(20, 80));   // checkFiles
-    program.click(origin + QPoint(490, 107)); // btnAddFile
-    const QString filesId = program.waitForWindow(filesCaption, true);
-    QVERIFY2(!filesId.isEmpty(), "the file dialog did not appear");
-    QVERIFY2(program.cancelDialog(filesCaption, filesId), "Escape did not close the file dialog");
+    const QString failed = program.openAndCancelDialogs(origin, QStringLiteral("^Find Directory$"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     QVERIFY(program.sendDeleteWindow(mainId.toULong()));
     QVERIFY2(program.process().waitForFinished(100000),

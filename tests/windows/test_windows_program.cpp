@@ -232,21 +232,11 @@ void TestWindowsProgram::dialogsLeaveNoSettings()
     QString id;
     QPoint origin;
     QVERIFY(startAndShow(program, folder, &id, &origin));
-    // The folder button right of the directory field, then the system's folder chooser. Wine's
-    // keeps a title of its own, where Windows shows the program's.
-    const QString folderCaption = QStringLiteral("^(Find Directory|Select Folder)$");
-    program.click(origin + QPoint(487, 50));
-    const QString folderId = program.waitForWindow(folderCaption, true, 30000);
-    QVERIFY2(!folderId.isEmpty(), "the folder dialog did not appear");
-    QVERIFY2(program.cancelDialog(folderCaption, folderId),
-             "Escape did not close the folder dialog");
-    // Individual files, then the Add button beside their list.
-    const QString filesCaption = QStringLiteral("^Open existing file$");
-    program.click(origin + QPoint(20, 80));   // checkFiles
-    program.click(origin + QPoint(490, 107)); // btnAddFile
-    const QString filesId = program.waitForWindow(filesCaption, true, 30000);
-    QVERIFY2(!filesId.isEmpty(), "the file dialog did not appear");
-    QVERIFY2(program.cancelDialog(filesCaption, filesId), "Escape did not close the file dialog");
+    // The system's folder chooser under Wine keeps a title of its own, where Windows shows the
+    // program's.
+    const QString failed = program.openAndCancelDialogs(
+        origin, QStringLiteral("^(Find Directory|Select Folder)$"), 30000);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QVERIFY2(closeAndEnd(program, id), "the program did not end with exit code 0 on close");
 
     QCOMPARE(runWine(toolkitKey, &after), found);
