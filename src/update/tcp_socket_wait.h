@@ -1,29 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // How the socket layer waits: every wait ends at its limit or, within StopCheckMs, at a stop
-// request. Shared by the POSIX and the Windows sockets.
+// request.
 
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <string>
 #include <thread>
 
 #include "update/tcp_socket.h"
-
-struct addrinfo;
 
 namespace vastrel {
 
 // The longest single wait inside the socket layer: how late a stop request may be seen.
 inline constexpr int StopCheckMs = 50;
-
-// Calls waitOnce(slice) with slices of at most StopCheckMs until it reports readiness (1) or a
-// failure (-1), waitMs have passed (0), or a stop is requested (-1).
-int waitInSlices(int waitMs, const std::stop_token &stop, const std::function<int(int)> &waitOnce);
 
 // Runs work (a name resolution, which the system gives no way to interrupt) on a thread of its
 // own and waits for its result until the deadline or a stop request. Then the thread is left to
@@ -49,15 +41,5 @@ auto awaitOnOwnThread(Work work, Clock::time_point deadline, const std::stop_tok
     shared->done.wait_until(lock, stop, deadline, [&] { return shared->result.has_value(); });
     return std::move(shared->result);
 }
-
-struct AddressListDeleter {
-    void operator()(addrinfo *list) const;
-};
-using AddressList = std::unique_ptr<addrinfo, AddressListDeleter>;
-
-// The stream addresses of host and port, resolved on a thread of their own (above); empty when
-// the name does not resolve by the deadline or a stop is requested first.
-AddressList resolveStreamAddresses(const std::string &host, std::uint16_t port,
-                                   Clock::time_point deadline, const std::stop_token &stop);
 
 } // namespace vastrel
