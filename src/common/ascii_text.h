@@ -51,13 +51,27 @@ inline std::string toUpperAscii(std::string_view text)
     return result;
 }
 
-// The text without the given characters at either end.
-inline std::string_view trimmed(std::string_view text, std::string_view characters)
+// The text without the characters for which drop(c) is true at either end.
+template <class Drop> constexpr std::string_view trimmedWhere(std::string_view text, Drop drop)
 {
-    const std::size_t first = text.find_first_not_of(characters);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(characters) - first + 1);
+    while (!text.empty() && drop(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && drop(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The text without the given characters at either end.
+constexpr std::string_view trimmed(std::string_view text, std::string_view characters)
+{
+    return trimmedWhere(
+        text, [characters](char c) { return characters.find(c) != std::string_view::npos; });
+}
+
+// The text without characters of codes 0 to 32 (the controls and the space) at either end.
+constexpr std::string_view trimControls(std::string_view text)
+{
+    return trimmedWhere(text, [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
 }
 
 // The text without the given characters at its end.
@@ -65,6 +79,18 @@ inline std::string_view trimmedEnd(std::string_view text, std::string_view chara
 {
     const std::size_t last = text.find_last_not_of(characters);
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+// The value of a digit in any base up to 36: 0-9, then a-z in either letter case; nullopt for
+// any other character.
+constexpr std::optional<unsigned> digitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned>(c - '0');
+    const char l = toLowerAscii(c);
+    if (l >= 'a' && l <= 'z')
+        return static_cast<unsigned>(l - 'a' + 10);
+    return std::nullopt;
 }
 
 // The value of a run of digits in base 10 or 16 (either letter case); nullopt for an empty text
@@ -76,16 +102,11 @@ constexpr std::optional<std::size_t> readDigits(std::string_view text, unsigned 
         return std::nullopt;
     std::size_t value = 0;
     for (char c : text) {
-        const char l = toLowerAscii(c);
-        unsigned digit;
-        if (l >= '0' && l <= '9')
-            digit = static_cast<unsigned>(l - '0');
-        else if (base == 16 && l >= 'a' && l <= 'f')
-            digit = static_cast<unsigned>(l - 'a' + 10);
-        else
+        const auto digit = digitValue(c);
+        if (!digit || *digit >= base)
             return std::nullopt;
         if (value <= cap)
-            value = value * base + digit;
+            value = value * base + *digit;
     }
     return value > cap ? cap + 1 : value;
 }

@@ -2,7 +2,6 @@
 #include "update/download_text.h"
 
 #include "product.h"
-#include "update/http_send.h"
 
 namespace vastrel {
 
@@ -42,8 +41,7 @@ std::string DownloadText(const std::string &url, const DownloadLimits &limits, s
     std::string result;
     THTTPSend http;
     http.UserAgent = userAgentText();
-    http.timeoutMs = limits.waitMs;
-    http.totalTimeoutMs = limits.totalMs;
+    http.timeouts = limits;
     http.stopToken = std::move(stop);
     if (http.get(url))
         result = uniformLineEnds(http.Document);

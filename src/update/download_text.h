@@ -6,12 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace vastrel {
+#include "update/http_send.h"
 
-struct DownloadLimits {
-    int waitMs = 90000;  // each wait for data from the server
-    int totalMs = 90000; // the whole exchange, connect included
-};
+namespace vastrel {
 
 // Empty text when the exchange fails or is stopped; only non-network errors (exhausted memory)
 // throw.

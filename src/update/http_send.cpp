@@ -48,7 +48,7 @@ bool THTTPSend::get(const std::string &url)
 {
     Document.clear();
     resultCode = 0;
-    auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, totalTimeoutMs));
+    auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeouts.totalMs));
 
     auto parsed = parseHttpUrl(url);
     // A line end in the agent text would smuggle a header of its own into the request.
@@ -61,7 +61,7 @@ bool THTTPSend::get(const std::string &url)
     if (!socket.sendAll(buildGetRequest(*parsed, UserAgent, KeepAliveTimeout), deadline))
         return false;
 
-    SocketSource source(socket, std::max(0, timeoutMs), deadline);
+    SocketSource source(socket, std::max(0, timeouts.waitMs), deadline);
     HttpAnswer answer;
     bool complete = readHttpAnswer(source, answer, limits);
     socket.close();

@@ -3,31 +3,6 @@
 
 namespace vastrel {
 
-std::string_view trimControls(std::string_view text)
-{
-    auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!text.empty() && isControl(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isControl(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-namespace {
-
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
-    return 99;
-}
-
-} // namespace
-
 std::optional<std::int32_t> ReadInteger(std::string_view text)
 {
     if (text.empty() || text.size() > 255)
@@ -69,10 +44,10 @@ std::optional<std::int32_t> ReadInteger(std::string_view text)
     const std::uint64_t limit = base == 10 ? (negative ? 2147483648u : 2147483647u) : 0xFFFFFFFFu;
     std::uint64_t magnitude = 0;
     for (char c : text) {
-        int digit = digitValue(c);
-        if (digit >= static_cast<int>(base))
+        const auto digit = digitValue(c);
+        if (!digit || *digit >= base)
             return std::nullopt;
-        magnitude = magnitude * base + static_cast<unsigned>(digit);
+        magnitude = magnitude * base + *digit;
         if (magnitude > limit)
             return std::nullopt;
     }

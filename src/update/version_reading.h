@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include "common/ascii_text.h" // trimControls
+
 namespace vastrel {
 
-// Removes characters with codes 0 to 32 from both ends.
-std::string_view trimControls(std::string_view text);
 // The integer syntax of the version file: sign, "$" "x" "X" "0x" "0X" "%" "&" prefixes,
 // signed 32-bit range; nullopt when the text is not a number.
 std::optional<std::int32_t> ReadInteger(std::string_view text);

@@ -63,7 +63,7 @@ TEST_P(StopTable, EndsTheExchangeWithEmptyText)
     if (c.waiting == Waiting::BeforeTheStart)
         stop.request_stop();
     auto pending = std::async(std::launch::async, [url, token = stop.get_token()] {
-        return DownloadText(url, DownloadLimits{never, never}, token);
+        return DownloadText(url, DownloadLimits{.waitMs = never, .totalMs = never}, token);
     });
     if (server && c.waiting != Waiting::BeforeTheStart)
         ASSERT_TRUE(server->waitForRequests(1, Milliseconds(5000)));
@@ -80,10 +80,10 @@ TEST_P(StopTable, EndsTheExchangeWithEmptyText)
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StopTable,
-    testing::Values(StopCase{"WhileConnecting", Waiting::ForTheConnection},
-                    StopCase{"WhileTheServerSaysNothing", Waiting::ForTheAnswer},
-                    StopCase{"WhileTheAnswerTrickles", Waiting::InsideATrickle},
-                    StopCase{"BeforeTheStart", Waiting::BeforeTheStart}),
+    testing::Values(StopCase{.name = "WhileConnecting", .waiting = Waiting::ForTheConnection},
+                    StopCase{.name = "WhileTheServerSaysNothing", .waiting = Waiting::ForTheAnswer},
+                    StopCase{.name = "WhileTheAnswerTrickles", .waiting = Waiting::InsideATrickle},
+                    StopCase{.name = "BeforeTheStart", .waiting = Waiting::BeforeTheStart}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The resolver's wait: work that does not end (a resolver asking a server that never answers)

@@ -40,13 +40,13 @@ std::string loopbackHost(const HttpTestServer &server)
 }
 
 // Generous: a case that wrongly waits for more shows up as a failure, not as a slow pass.
-constexpr DownloadLimits tableLimits{5000, 20000};
+constexpr DownloadLimits tableLimits{.waitMs = 5000, .totalMs = 20000};
 
 struct AnswerCase {
     const char *name;
     std::string answer;
-    bool keepOpen; // the server holds the connection open after the answer
-    bool succeeds;
+    bool keepOpen = false; // the server holds the connection open after the answer
+    bool succeeds = true;
     std::string text; // what DownloadText returns
 };
 
@@ -64,89 +64,134 @@ const std::string html = "<html>\n<body>Not Found</body>\n</html>\n";
 const std::string htmlText = "<html>\r\n<body>Not Found</body>\r\n</html>\r\n";
 
 const AnswerCase answerCases[] = {
-    {"ContentLength", "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n", false, true, "123\r\n"},
-    {"ContentLengthConnectionKeptOpen", "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n", true,
-     true, "123\r\n"},
-    {"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
-     false, true, "123\r\n"},
-    {"ChunkedKeptOpenAfterLastChunk",
-     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n", true, true,
-     "123\r\n"},
-    {"ChunkSizeExtensionAndBlank",
-     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2;name=value\r\n12\r\n2 "
-     "x\r\n3\n\r\n0\r\n\r\n",
-     false, true, "123\r\n"},
-    {"ChunkSizeUpperCaseHex",
-     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nA\r\n0123456789\r\n0\r\n\r\n", false,
-     true, "0123456789\r\n"},
-    {"ChunkedTrailersNotRead",
-     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\nX-Trailer: 1\r\n\r\n",
-     true, true, "123\r\n"},
-    {"ChunkedUnreadableSizeEndsBody",
-     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\nzz\r\nmore\r\n", false,
-     true, "123\r\n"},
+    {.name = "ContentLength",
+     .answer = "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n",
+     .text = "123\r\n"},
+    {.name = "ContentLengthConnectionKeptOpen",
+     .answer = "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n",
+     .keepOpen = true,
+     .text = "123\r\n"},
+    {.name = "Chunked",
+     .answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
+     .text = "123\r\n"},
+    {.name = "ChunkedKeptOpenAfterLastChunk",
+     .answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
+     .keepOpen = true,
+     .text = "123\r\n"},
+    {.name = "ChunkSizeExtensionAndBlank",
+     .answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2;name=value\r\n12\r\n2 "
+               "x\r\n3\n\r\n0\r\n\r\n",
+     .text = "123\r\n"},
+    {.name = "ChunkSizeUpperCaseHex",
+     .answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nA\r\n0123456789\r\n0\r\n\r\n",
+     .text = "0123456789\r\n"},
+    {.name = "ChunkedTrailersNotRead",
+     .answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n0\r\nX-Trailer: "
+               "1\r\n\r\n",
+     .keepOpen = true,
+     .text = "123\r\n"},
+    {.name = "ChunkedUnreadableSizeEndsBody",
+     .answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\nzz\r\nmore\r\n",
+     .text = "123\r\n"},
     // A size already over the limit fails the answer, even when an unreadable character follows.
-    {"ChunkSizeOverTheLimitBeforeAnUnreadableCharacter",
-     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n"
-     "FFFFFFFFFFFFFFFFFFFFzz\r\nmore\r\n",
-     false, false, ""},
-    {"ChunkedBeforeContentLength",
-     "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: gzip, "
-     "CHUNKED\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
-     false, true, "123\r\n"},
-    {"ChunkedDataEndsEarly", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\n123\n",
-     false, false, ""},
-    {"ChunkedClosedBeforeLastChunk",
-     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n", false, false, ""},
-    {"CloseDelimited", "HTTP/1.0 200 OK\r\n\r\n123\n", false, true, "123\r\n"},
-    {"CloseDelimitedNotANumberLength", "HTTP/1.0 200 OK\r\nContent-Length: four\r\n\r\n123\n",
-     false, true, "123\r\n"},
-    {"NotFoundPage", withLength("HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n", html),
-     false, true, htmlText},
-    {"ServerErrorPage", "HTTP/1.0 500 Internal Server Error\r\n\r\n" + html, false, true, htmlText},
-    {"RedirectNotFollowed",
-     withLength("HTTP/1.0 301 Moved Permanently\r\nLocation: http://127.0.0.1:1/x\r\n", "moved\n"),
-     false, true, "moved\r\n"},
-    {"ContentLengthZero", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", false, true, ""},
-    {"ContentLengthZeroKeptOpen", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", true, true, ""},
-    {"ContentLengthEndsEarly", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n123\n", false, false,
-     ""},
-    {"BareTextWithoutStatusLine", "123", false, true, "123\r\n"},
-    {"BareLinesWithoutStatusLine", "123\n456", false, true, "123\r\n456\r\n"},
-    {"EmptyLinesBeforeStatusLine", "\r\n\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n",
-     false, true, "123\r\n"},
-    {"StatusLineInAnyCase", "hTtP/1.0 200 ok\r\nContent-Length: 4\r\n\r\n123\n", false, true,
-     "123\r\n"},
-    {"ContinueThenOk",
-     "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n", false, true,
-     "123\r\n"},
-    {"ContinueWithHeadersThenOk",
-     "HTTP/1.1 100 Continue\r\nX-A: b\r\n\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: "
-     "chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
-     false, true, "123\r\n"},
-    {"LfHeaderLines", "HTTP/1.0 200 OK\nContent-Length: 4\n\n123\n", false, true, "123\r\n"},
-    {"LfCrHeaderLines", "HTTP/1.0 200 OK\n\rContent-Length: 4\n\r\n\r123\n", false, true,
-     "123\r\n"},
-    {"CrHeaderLines", "HTTP/1.0 200 OK\rContent-Length: 4\r\r123\n", false, true, "123\r\n"},
-    {"LfHeaderLinesBodyStartsWithCr", "HTTP/1.0 200 OK\nContent-Length: 4\n\n\r12\n", false, false,
-     ""},
-    {"NoContentReadsNoBody", "HTTP/1.0 204 No Content\r\nContent-Length: 4\r\n\r\n123\n", true,
-     true, ""},
-    {"NotModifiedReadsNoBody", "HTTP/1.0 304 Not Modified\r\n\r\n123\n", true, true, ""},
-    {"NoContentLfOnlyKeptOpen", "HTTP/1.0 204 No Content\n\n", true, true, ""},
-    {"MixedLineEndsInBody", "HTTP/1.0 200 OK\r\n\r\na\r\nb\nc\rd\n\re", false, true,
-     "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
-    {"BytesAsTheyAre",
-     bytes("HTTP/1.0 200 OK\r\n\r\n\xEF\xBB\xBF"
-           "1\0"
-           "2\n"),
-     false, true,
-     bytes("\xEF\xBB\xBF"
-           "1\0"
-           "2\r\n")},
-    {"NothingAtAll", "", false, false, ""},
-    {"HeadersCutOff", "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n", false, false, ""},
-    {"StatusLineCutOff", "HTTP/1.0 200 OK", false, false, ""},
+    {.name = "ChunkSizeOverTheLimitBeforeAnUnreadableCharacter",
+     .answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n"
+               "FFFFFFFFFFFFFFFFFFFFzz\r\nmore\r\n",
+     .succeeds = false,
+     .text = ""},
+    {.name = "ChunkedBeforeContentLength",
+     .answer = "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: gzip, "
+               "CHUNKED\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
+     .text = "123\r\n"},
+    {.name = "ChunkedDataEndsEarly",
+     .answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\n123\n",
+     .succeeds = false,
+     .text = ""},
+    {.name = "ChunkedClosedBeforeLastChunk",
+     .answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n",
+     .succeeds = false,
+     .text = ""},
+    {.name = "CloseDelimited", .answer = "HTTP/1.0 200 OK\r\n\r\n123\n", .text = "123\r\n"},
+    {.name = "CloseDelimitedNotANumberLength",
+     .answer = "HTTP/1.0 200 OK\r\nContent-Length: four\r\n\r\n123\n",
+     .text = "123\r\n"},
+    {.name = "NotFoundPage",
+     .answer = withLength("HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n", html),
+     .text = htmlText},
+    {.name = "ServerErrorPage",
+     .answer = "HTTP/1.0 500 Internal Server Error\r\n\r\n" + html,
+     .text = htmlText},
+    {.name = "RedirectNotFollowed",
+     .answer = withLength("HTTP/1.0 301 Moved Permanently\r\nLocation: http://127.0.0.1:1/x\r\n",
+                          "moved\n"),
+     .text = "moved\r\n"},
+    {.name = "ContentLengthZero",
+     .answer = "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n",
+     .text = ""},
+    {.name = "ContentLengthZeroKeptOpen",
+     .answer = "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n",
+     .keepOpen = true,
+     .text = ""},
+    {.name = "ContentLengthEndsEarly",
+     .answer = "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n123\n",
+     .succeeds = false,
+     .text = ""},
+    {.name = "BareTextWithoutStatusLine", .answer = "123", .text = "123\r\n"},
+    {.name = "BareLinesWithoutStatusLine", .answer = "123\n456", .text = "123\r\n456\r\n"},
+    {.name = "EmptyLinesBeforeStatusLine",
+     .answer = "\r\n\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n",
+     .text = "123\r\n"},
+    {.name = "StatusLineInAnyCase",
+     .answer = "hTtP/1.0 200 ok\r\nContent-Length: 4\r\n\r\n123\n",
+     .text = "123\r\n"},
+    {.name = "ContinueThenOk",
+     .answer = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n123\n",
+     .text = "123\r\n"},
+    {.name = "ContinueWithHeadersThenOk",
+     .answer = "HTTP/1.1 100 Continue\r\nX-A: b\r\n\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: "
+               "chunked\r\n\r\n4\r\n123\n\r\n0\r\n\r\n",
+     .text = "123\r\n"},
+    {.name = "LfHeaderLines",
+     .answer = "HTTP/1.0 200 OK\nContent-Length: 4\n\n123\n",
+     .text = "123\r\n"},
+    {.name = "LfCrHeaderLines",
+     .answer = "HTTP/1.0 200 OK\n\rContent-Length: 4\n\r\n\r123\n",
+     .text = "123\r\n"},
+    {.name = "CrHeaderLines",
+     .answer = "HTTP/1.0 200 OK\rContent-Length: 4\r\r123\n",
+     .text = "123\r\n"},
+    {.name = "LfHeaderLinesBodyStartsWithCr",
+     .answer = "HTTP/1.0 200 OK\nContent-Length: 4\n\n\r12\n",
+     .succeeds = false,
+     .text = ""},
+    {.name = "NoContentReadsNoBody",
+     .answer = "HTTP/1.0 204 No Content\r\nContent-Length: 4\r\n\r\n123\n",
+     .keepOpen = true,
+     .text = ""},
+    {.name = "NotModifiedReadsNoBody",
+     .answer = "HTTP/1.0 304 Not Modified\r\n\r\n123\n",
+     .keepOpen = true,
+     .text = ""},
+    {.name = "NoContentLfOnlyKeptOpen",
+     .answer = "HTTP/1.0 204 No Content\n\n",
+     .keepOpen = true,
+     .text = ""},
+    {.name = "MixedLineEndsInBody",
+     .answer = "HTTP/1.0 200 OK\r\n\r\na\r\nb\nc\rd\n\re",
+     .text = "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
+    {.name = "BytesAsTheyAre",
+     .answer = bytes("HTTP/1.0 200 OK\r\n\r\n\xEF\xBB\xBF"
+                     "1\0"
+                     "2\n"),
+     .text = bytes("\xEF\xBB\xBF"
+                   "1\0"
+                   "2\r\n")},
+    {.name = "NothingAtAll", .answer = "", .succeeds = false, .text = ""},
+    {.name = "HeadersCutOff",
+     .answer = "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n",
+     .succeeds = false,
+     .text = ""},
+    {.name = "StatusLineCutOff", .answer = "HTTP/1.0 200 OK", .succeeds = false, .text = ""},
 };
 
 void PrintTo(const AnswerCase &c, std::ostream *out) { *out << c.name; }
@@ -171,8 +216,7 @@ TEST_P(AnswerTable, GivesTheTextAndSendsExactlyTheRequest)
 
     THTTPSend http;
     http.UserAgent = vastrel::userAgentText();
-    http.timeoutMs = tableLimits.waitMs;
-    http.totalTimeoutMs = tableLimits.totalMs;
+    http.timeouts = tableLimits;
     EXPECT_EQ(http.get(url), c.succeeds);
     EXPECT_EQ(DownloadText(url, tableLimits), c.text);
 
@@ -199,11 +243,11 @@ TEST(HttpRequest, TargetIsThePathAndQueryOrASlash)
         std::string url;
         std::string target;
     } cases[] = {
-        {base, "/"},
-        {base + "/", "/"},
-        {base + "/dir/file.txt?build=1&x=%20y", "/dir/file.txt?build=1&x=%20y"},
-        {base + "?q=1", "/?q=1"},
-        {base + "/page#part", "/page"},
+        {.url = base, .target = "/"},
+        {.url = base + "/", .target = "/"},
+        {.url = base + "/dir/file.txt?build=1&x=%20y", .target = "/dir/file.txt?build=1&x=%20y"},
+        {.url = base + "?q=1", .target = "/?q=1"},
+        {.url = base + "/page#part", .target = "/page"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.url);
@@ -306,28 +350,49 @@ TEST_P(WaitTable, EndsAsExpected)
 INSTANTIATE_TEST_SUITE_P(
     Waits, WaitTable,
     testing::Values(
-        WaitCase{"SilentServer", Answer::silent(), {200, never}, ""},
-        WaitCase{"StallInStatusLine", keptOpen(Answer::whole("HTTP/1.0 200")), {200, never}, ""},
+        WaitCase{.name = "SilentServer",
+                 .answer = Answer::silent(),
+                 .limits = {.waitMs = 200, .totalMs = never},
+                 .text = ""},
+        WaitCase{.name = "StallInStatusLine",
+                 .answer = keptOpen(Answer::whole("HTTP/1.0 200")),
+                 .limits = {.waitMs = 200, .totalMs = never},
+                 .text = ""},
+        WaitCase{.name = "StallInHeaders",
+                 .answer = keptOpen(Answer::whole("HTTP/1.0 200 OK\r\n")),
+                 .limits = {.waitMs = 200, .totalMs = never},
+                 .text = ""},
         WaitCase{
-            "StallInHeaders", keptOpen(Answer::whole("HTTP/1.0 200 OK\r\n")), {200, never}, ""},
-        WaitCase{"StallInContentLengthBody",
-                 keptOpen(Answer::whole("HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\n123\n")),
-                 {200, never},
-                 ""},
-        WaitCase{"CloseDelimitedBodyNeverClosed",
-                 keptOpen(Answer::whole("HTTP/1.0 200 OK\r\n\r\n123\n")),
-                 {200, never},
-                 ""},
-        WaitCase{"BareTextNeverClosed", keptOpen(Answer::whole("123\n")), {200, never}, ""},
-        WaitCase{"StallInChunkedBody",
-                 keptOpen(Answer::whole(
+            .name = "StallInContentLengthBody",
+            .answer = keptOpen(Answer::whole("HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\n123\n")),
+            .limits = {.waitMs = 200, .totalMs = never},
+            .text = ""},
+        WaitCase{.name = "CloseDelimitedBodyNeverClosed",
+                 .answer = keptOpen(Answer::whole("HTTP/1.0 200 OK\r\n\r\n123\n")),
+                 .limits = {.waitMs = 200, .totalMs = never},
+                 .text = ""},
+        WaitCase{.name = "BareTextNeverClosed",
+                 .answer = keptOpen(Answer::whole("123\n")),
+                 .limits = {.waitMs = 200, .totalMs = never},
+                 .text = ""},
+        WaitCase{.name = "StallInChunkedBody",
+                 .answer = keptOpen(Answer::whole(
                      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n123\n\r\n")),
-                 {200, never},
-                 ""},
-        WaitCase{"TrickleSlowerThanEachWait", trickle(trickled, 300), {100, never}, ""},
-        WaitCase{"TrickleWithinBothLimits", trickle(trickled, 20), {2000, 20000}, "123\r\n"},
+                 .limits = {.waitMs = 200, .totalMs = never},
+                 .text = ""},
+        WaitCase{.name = "TrickleSlowerThanEachWait",
+                 .answer = trickle(trickled, 300),
+                 .limits = {.waitMs = 100, .totalMs = never},
+                 .text = ""},
+        WaitCase{.name = "TrickleWithinBothLimits",
+                 .answer = trickle(trickled, 20),
+                 .limits = {.waitMs = 2000, .totalMs = 20000},
+                 .text = "123\r\n"},
         // Each wait is short, so only the bound on the whole exchange stops it.
-        WaitCase{"TrickleStoppedByTheTotalBound", trickle(longTrickle, 20), {2000, 300}, ""}),
+        WaitCase{.name = "TrickleStoppedByTheTotalBound",
+                 .answer = trickle(longTrickle, 20),
+                 .limits = {.waitMs = 2000, .totalMs = 300},
+                 .text = ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HttpConnection, HostThatNeverAnswersIsBoundedByTheTotal)
@@ -338,7 +403,7 @@ TEST(HttpConnection, HostThatNeverAnswersIsBoundedByTheTotal)
     // Without the bound the attempt lasts as long as the system keeps retrying (minutes).
     EXPECT_EQ(
         downloadGuarded("http://127.0.0.1:" + std::to_string(port->port()) + "/vastrelgui.txt",
-                        {never, 300}, [&] { port.reset(); }),
+                        {.waitMs = never, .totalMs = 300}, [&] { port.reset(); }),
         "");
 }
 
@@ -381,20 +446,25 @@ std::string headerOf(std::size_t length) { return "X: " + std::string(length - 3
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, LimitTable,
-    testing::Values(LimitCase{"BodyOfOneMebibyte",
-                              withLength("HTTP/1.0 200 OK\r\n", std::string(mebibyte, 'b')), true},
-                    LimitCase{"ContentLengthOverOneMebibyte",
-                              withLength("HTTP/1.0 200 OK\r\n", std::string(mebibyte + 1, 'b')),
-                              false},
-                    LimitCase{"CloseDelimitedOverOneMebibyte",
-                              "HTTP/1.0 200 OK\r\n\r\n" + std::string(mebibyte + 1, 'b'), false},
-                    LimitCase{"HeaderLineAtTheLimit",
-                              "HTTP/1.0 200 OK\r\n" + headerOf(lineLimit) + "\r\nbody", true},
-                    LimitCase{"HeaderLineOverTheLimit",
-                              "HTTP/1.0 200 OK\r\n" + headerOf(lineLimit + 1) + "\r\nbody", false},
-                    LimitCase{"StatusLineOverTheLimit",
-                              "HTTP/1.0 200 " + std::string(lineLimit, 'K') + "\r\n\r\nbody",
-                              false}),
+    testing::Values(
+        LimitCase{.name = "BodyOfOneMebibyte",
+                  .answer = withLength("HTTP/1.0 200 OK\r\n", std::string(mebibyte, 'b')),
+                  .succeeds = true},
+        LimitCase{.name = "ContentLengthOverOneMebibyte",
+                  .answer = withLength("HTTP/1.0 200 OK\r\n", std::string(mebibyte + 1, 'b')),
+                  .succeeds = false},
+        LimitCase{.name = "CloseDelimitedOverOneMebibyte",
+                  .answer = "HTTP/1.0 200 OK\r\n\r\n" + std::string(mebibyte + 1, 'b'),
+                  .succeeds = false},
+        LimitCase{.name = "HeaderLineAtTheLimit",
+                  .answer = "HTTP/1.0 200 OK\r\n" + headerOf(lineLimit) + "\r\nbody",
+                  .succeeds = true},
+        LimitCase{.name = "HeaderLineOverTheLimit",
+                  .answer = "HTTP/1.0 200 OK\r\n" + headerOf(lineLimit + 1) + "\r\nbody",
+                  .succeeds = false},
+        LimitCase{.name = "StatusLineOverTheLimit",
+                  .answer = "HTTP/1.0 200 " + std::string(lineLimit, 'K') + "\r\n\r\nbody",
+                  .succeeds = false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HttpLimits, ChunkedBodyOverOneMebibyteFails)
@@ -411,7 +481,7 @@ TEST(HttpLimits, DeclaredChunkOverOneMebibyteFails)
     HttpTestServer server(keptOpen(Answer::whole(
         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFFFFF\r\nabc")));
     THTTPSend http;
-    http.timeoutMs = 5000;
+    http.timeouts.waitMs = 5000;
     EXPECT_FALSE(http.get(server.url("/")));
 }
 
