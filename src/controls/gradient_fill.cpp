@@ -29,12 +29,12 @@ QColor gradientColor(const QColor &from, const QColor &to, int line, int lines)
 }
 
 void fillGradient(QPainter &painter, const QRect &area, const QColor &from, const QColor &to,
-                  GradientAxis axis, const QRect &clip)
+                  FillDirection direction, const QRect &clip)
 {
     const QRect visible = area.intersected(clip);
     if (visible.isEmpty())
         return;
-    if (axis == GradientAxis::Vertical) {
+    if (direction == FillDirection::fdVertical) {
         const int lines = area.height();
         for (int y = visible.top(); y <= visible.bottom(); ++y)
             painter.fillRect(QRect(visible.left(), y, visible.width(), 1),

@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QRect>
 
-enum class GradientAxis { Vertical, Horizontal };
+// Which way a gradient runs: top to bottom, or left to right.
+enum class FillDirection { fdVertical, fdHorizontal };
 
 // The colour of line `line` of `lines` between `from` and `to`.
 QColor gradientColor(const QColor &from, const QColor &to, int line, int lines);
@@ -15,4 +16,4 @@ QColor gradientColor(const QColor &from, const QColor &to, int line, int lines);
 // Fills `area` from `from` (top or left) to `to` (bottom or right); only the lines that meet
 // `clip` are painted.
 void fillGradient(QPainter &painter, const QRect &area, const QColor &from, const QColor &to,
-                  GradientAxis axis, const QRect &clip);
+                  FillDirection direction, const QRect &clip);

@@ -56,7 +56,7 @@ void TXiButton::paintEvent(QPaintEvent *)
         return;
     painter.fillRect(all, colors.border);
     const QRect face = all.adjusted(1, 1, -1, -1);
-    fillGradient(painter, face, top, bottom, GradientAxis::Vertical, face);
+    fillGradient(painter, face, top, bottom, FillDirection::fdVertical, face);
 
     painter.setPen(colors.text);
     painter.setFont(font());

@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "controls/gradient_fill.h"
-
 TXiPanel::TXiPanel(QWidget *parent) : QWidget(parent)
 {
     // The whole face is painted here, so Qt need not clear it first.
@@ -126,9 +124,7 @@ void TXiPanel::paintEvent(QPaintEvent *event)
     }
     rect = paintBevel(painter, rect, outer_, bevelWidth_, colors);
     rect = paintBevel(painter, rect, inner_, bevelWidth_, colors);
-    fillGradient(painter, rect, colors.gradientTop, colors.gradientBottom,
-                 direction_ == FillDirection::fdVertical ? GradientAxis::Vertical
-                                                         : GradientAxis::Horizontal,
+    fillGradient(painter, rect, colors.gradientTop, colors.gradientBottom, direction_,
                  event->rect());
 }
 

@@ -9,10 +9,10 @@
 #include <QWidget>
 
 #include "controls/color_scheme.h"
+#include "controls/gradient_fill.h"
 
 enum class BevelCut { bvNone, bvLowered, bvRaised };
 enum class BorderStyle { bsNone, bsSingle };
-enum class FillDirection { fdVertical, fdHorizontal };
 
 class TXiPanel : public QWidget {
     Q_OBJECT

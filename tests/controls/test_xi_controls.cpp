@@ -9,11 +9,29 @@
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
 
-Q_DECLARE_METATYPE(ColorScheme)
-Q_DECLARE_METATYPE(BevelCut)
-Q_DECLARE_METATYPE(BorderStyle)
-
 namespace {
+
+// A panel shown at one size, then resized, and the colours its first and last rows must have.
+struct GradientCase {
+    ColorScheme scheme;
+    QSize first, second;
+    QColor top, bottom;
+};
+
+// The panel's frame and the contents margin it must give.
+struct FrameCase {
+    BevelCut outer, inner;
+    int bevelWidth;
+    BorderStyle border;
+    int margin;
+};
+
+// A key pressed and released on the button, and the clicks counted after each.
+struct KeyCase {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int clicksOnPress, clicksAfterRelease;
+};
 
 QImage shot(QWidget &widget)
 {
@@ -23,6 +41,11 @@ QImage shot(QWidget &widget)
 QColor at(const QImage &image, int x, int y) { return QColor(image.pixel(x, y)); }
 
 } // namespace
+
+Q_DECLARE_METATYPE(BevelCut)
+Q_DECLARE_METATYPE(GradientCase)
+Q_DECLARE_METATYPE(FrameCase)
+Q_DECLARE_METATYPE(KeyCase)
 
 class XiControlsTest : public QObject {
     Q_OBJECT
@@ -50,35 +73,39 @@ private slots:
 
 void XiControlsTest::gradientRunsTopToBottom_data()
 {
-    QTest::addColumn<ColorScheme>("scheme");
-    QTest::addColumn<QSize>("first");
-    QTest::addColumn<QSize>("second");
-    QTest::addColumn<QColor>("top");
-    QTest::addColumn<QColor>("bottom");
+    QTest::addColumn<GradientCase>("c");
     const QColor white(255, 255, 255);
-    QTest::newRow("sky, window size then taller")
-        << ColorScheme::csSky << QSize(505, 361) << QSize(505, 700) << white
-        << QColor(193, 224, 255);
-    QTest::newRow("sky, shrunk to 3 rows")
-        << ColorScheme::csSky << QSize(200, 100) << QSize(200, 3) << white << QColor(193, 224, 255);
-    QTest::newRow("rose") << ColorScheme::csRose << QSize(252, 25) << QSize(400, 80) << white
-                          << QColor(255, 204, 204);
-    QTest::newRow("neo grass") << ColorScheme::csNeoGrass << QSize(50, 40) << QSize(60, 361)
-                               << QColor(232, 249, 221) << QColor(142, 223, 94);
+    QTest::newRow("sky, window size then taller") << GradientCase{.scheme = ColorScheme::csSky,
+                                                                  .first = QSize(505, 361),
+                                                                  .second = QSize(505, 700),
+                                                                  .top = white,
+                                                                  .bottom = QColor(193, 224, 255)};
+    QTest::newRow("sky, shrunk to 3 rows") << GradientCase{.scheme = ColorScheme::csSky,
+                                                           .first = QSize(200, 100),
+                                                           .second = QSize(200, 3),
+                                                           .top = white,
+                                                           .bottom = QColor(193, 224, 255)};
+    QTest::newRow("rose") << GradientCase{.scheme = ColorScheme::csRose,
+                                          .first = QSize(252, 25),
+                                          .second = QSize(400, 80),
+                                          .top = white,
+                                          .bottom = QColor(255, 204, 204)};
+    QTest::newRow("neo grass") << GradientCase{.scheme = ColorScheme::csNeoGrass,
+                                               .first = QSize(50, 40),
+                                               .second = QSize(60, 361),
+                                               .top = QColor(232, 249, 221),
+                                               .bottom = QColor(142, 223, 94)};
 }
 
 void XiControlsTest::gradientRunsTopToBottom()
 {
-    QFETCH(ColorScheme, scheme);
-    QFETCH(QSize, first);
-    QFETCH(QSize, second);
-    QFETCH(QColor, top);
-    QFETCH(QColor, bottom);
+    QFETCH(GradientCase, c);
+    const QColor &top = c.top, &bottom = c.bottom;
 
     TXiPanel panel;
-    panel.setColorScheme(scheme);
+    panel.setColorScheme(c.scheme);
     panel.setBevelOuter(BevelCut::bvNone);
-    for (const QSize &size : {first, second}) {
+    for (const QSize &size : {c.first, c.second}) {
         panel.resize(size);
         const QImage image = shot(panel);
         QCOMPARE(image.size(), size);
@@ -147,36 +174,44 @@ void XiControlsTest::roseBevelEdges()
 
 void XiControlsTest::contentsMarginsFollowFrame_data()
 {
-    QTest::addColumn<BevelCut>("outer");
-    QTest::addColumn<BevelCut>("inner");
-    QTest::addColumn<int>("bevelWidth");
-    QTest::addColumn<BorderStyle>("border");
-    QTest::addColumn<int>("margin");
-    QTest::newRow("default: raised outer, 1 pixel")
-        << BevelCut::bvRaised << BevelCut::bvNone << 1 << BorderStyle::bsNone << 1;
-    QTest::newRow("no frame (the background panel)")
-        << BevelCut::bvNone << BevelCut::bvNone << 1 << BorderStyle::bsNone << 0;
-    QTest::newRow("two bevels of 2 and a border")
-        << BevelCut::bvRaised << BevelCut::bvLowered << 2 << BorderStyle::bsSingle << 5;
-    QTest::newRow("border only") << BevelCut::bvNone << BevelCut::bvNone << 3
-                                 << BorderStyle::bsSingle << 1;
-    QTest::newRow("inner bevel only, 3 wide")
-        << BevelCut::bvNone << BevelCut::bvRaised << 3 << BorderStyle::bsNone << 3;
+    QTest::addColumn<FrameCase>("c");
+    QTest::newRow("default: raised outer, 1 pixel") << FrameCase{.outer = BevelCut::bvRaised,
+                                                                 .inner = BevelCut::bvNone,
+                                                                 .bevelWidth = 1,
+                                                                 .border = BorderStyle::bsNone,
+                                                                 .margin = 1};
+    QTest::newRow("no frame (the background panel)") << FrameCase{.outer = BevelCut::bvNone,
+                                                                  .inner = BevelCut::bvNone,
+                                                                  .bevelWidth = 1,
+                                                                  .border = BorderStyle::bsNone,
+                                                                  .margin = 0};
+    QTest::newRow("two bevels of 2 and a border") << FrameCase{.outer = BevelCut::bvRaised,
+                                                               .inner = BevelCut::bvLowered,
+                                                               .bevelWidth = 2,
+                                                               .border = BorderStyle::bsSingle,
+                                                               .margin = 5};
+    QTest::newRow("border only") << FrameCase{.outer = BevelCut::bvNone,
+                                              .inner = BevelCut::bvNone,
+                                              .bevelWidth = 3,
+                                              .border = BorderStyle::bsSingle,
+                                              .margin = 1};
+    QTest::newRow("inner bevel only, 3 wide") << FrameCase{.outer = BevelCut::bvNone,
+                                                           .inner = BevelCut::bvRaised,
+                                                           .bevelWidth = 3,
+                                                           .border = BorderStyle::bsNone,
+                                                           .margin = 3};
 }
 
 void XiControlsTest::contentsMarginsFollowFrame()
 {
-    QFETCH(BevelCut, outer);
-    QFETCH(BevelCut, inner);
-    QFETCH(int, bevelWidth);
-    QFETCH(BorderStyle, border);
-    QFETCH(int, margin);
+    QFETCH(FrameCase, c);
+    const int margin = c.margin;
 
     TXiPanel panel;
-    panel.setBevelOuter(outer);
-    panel.setBevelInner(inner);
-    panel.setBevelWidth(bevelWidth);
-    panel.setBorderStyle(border);
+    panel.setBevelOuter(c.outer);
+    panel.setBevelInner(c.inner);
+    panel.setBevelWidth(c.bevelWidth);
+    panel.setBorderStyle(c.border);
     QCOMPARE(panel.contentsMargins(), QMargins(margin, margin, margin, margin));
     panel.resize(60, 40);
     QCOMPARE(panel.contentsRect(), QRect(margin, margin, 60 - 2 * margin, 40 - 2 * margin));
@@ -232,44 +267,69 @@ void XiControlsTest::alignClientFollowsNewParent()
 }
 
 enum class ButtonState { Normal, Hover, Down, Disabled };
-Q_DECLARE_METATYPE(ButtonState)
+
+// A button of a scheme brought into a state, and the colours its face and border must show.
+struct FaceCase {
+    ColorScheme scheme;
+    ButtonState state;
+    QColor top, bottom, border;
+};
+Q_DECLARE_METATYPE(FaceCase)
 
 void XiControlsTest::buttonFaceByState_data()
 {
-    QTest::addColumn<ColorScheme>("scheme");
-    QTest::addColumn<ButtonState>("state");
-    QTest::addColumn<QColor>("top");
-    QTest::addColumn<QColor>("bottom");
-    QTest::addColumn<QColor>("border");
+    QTest::addColumn<FaceCase>("c");
     const ButtonColors grass = buttonColors(ColorScheme::csNeoGrass);
     const ButtonColors sky = buttonColors(ColorScheme::csNeoSky);
     const ButtonColors grey = disabledButtonColors();
     const QColor grassBorder(55, 111, 21), skyBorder(0, 89, 179);
-    QTest::newRow("grass normal") << ColorScheme::csNeoGrass << ButtonState::Normal
-                                  << QColor(232, 249, 221) << QColor(142, 223, 94) << grassBorder;
-    QTest::newRow("grass hover") << ColorScheme::csNeoGrass << ButtonState::Hover << grass.hoverTop
-                                 << grass.hoverBottom << grassBorder;
-    QTest::newRow("grass down") << ColorScheme::csNeoGrass << ButtonState::Down << grass.downTop
-                                << grass.downBottom << grassBorder;
-    QTest::newRow("grass disabled") << ColorScheme::csNeoGrass << ButtonState::Disabled << grey.top
-                                    << grey.bottom << grey.border;
-    QTest::newRow("neo sky normal")
-        << ColorScheme::csNeoSky << ButtonState::Normal << sky.top << sky.bottom << skyBorder;
-    QTest::newRow("neo sky hover") << ColorScheme::csNeoSky << ButtonState::Hover << sky.hoverTop
-                                   << sky.hoverBottom << skyBorder;
-    QTest::newRow("neo sky down") << ColorScheme::csNeoSky << ButtonState::Down << sky.downTop
-                                  << sky.downBottom << skyBorder;
-    QTest::newRow("neo sky disabled")
-        << ColorScheme::csNeoSky << ButtonState::Disabled << grey.top << grey.bottom << grey.border;
+    QTest::newRow("grass normal") << FaceCase{.scheme = ColorScheme::csNeoGrass,
+                                              .state = ButtonState::Normal,
+                                              .top = QColor(232, 249, 221),
+                                              .bottom = QColor(142, 223, 94),
+                                              .border = grassBorder};
+    QTest::newRow("grass hover") << FaceCase{.scheme = ColorScheme::csNeoGrass,
+                                             .state = ButtonState::Hover,
+                                             .top = grass.hoverTop,
+                                             .bottom = grass.hoverBottom,
+                                             .border = grassBorder};
+    QTest::newRow("grass down") << FaceCase{.scheme = ColorScheme::csNeoGrass,
+                                            .state = ButtonState::Down,
+                                            .top = grass.downTop,
+                                            .bottom = grass.downBottom,
+                                            .border = grassBorder};
+    QTest::newRow("grass disabled") << FaceCase{.scheme = ColorScheme::csNeoGrass,
+                                                .state = ButtonState::Disabled,
+                                                .top = grey.top,
+                                                .bottom = grey.bottom,
+                                                .border = grey.border};
+    QTest::newRow("neo sky normal") << FaceCase{.scheme = ColorScheme::csNeoSky,
+                                                .state = ButtonState::Normal,
+                                                .top = sky.top,
+                                                .bottom = sky.bottom,
+                                                .border = skyBorder};
+    QTest::newRow("neo sky hover") << FaceCase{.scheme = ColorScheme::csNeoSky,
+                                               .state = ButtonState::Hover,
+                                               .top = sky.hoverTop,
+                                               .bottom = sky.hoverBottom,
+                                               .border = skyBorder};
+    QTest::newRow("neo sky down") << FaceCase{.scheme = ColorScheme::csNeoSky,
+                                              .state = ButtonState::Down,
+                                              .top = sky.downTop,
+                                              .bottom = sky.downBottom,
+                                              .border = skyBorder};
+    QTest::newRow("neo sky disabled") << FaceCase{.scheme = ColorScheme::csNeoSky,
+                                                  .state = ButtonState::Disabled,
+                                                  .top = grey.top,
+                                                  .bottom = grey.bottom,
+                                                  .border = grey.border};
 }
 
 void XiControlsTest::buttonFaceByState()
 {
-    QFETCH(ColorScheme, scheme);
-    QFETCH(ButtonState, state);
-    QFETCH(QColor, top);
-    QFETCH(QColor, bottom);
-    QFETCH(QColor, border);
+    QFETCH(FaceCase, c);
+    const ButtonState state = c.state;
+    const QColor &top = c.top, &bottom = c.bottom, &border = c.border;
 
     QWidget window;
     window.resize(200, 100);
@@ -277,7 +337,7 @@ void XiControlsTest::buttonFaceByState()
     other->setGeometry(0, 50, 200, 50);
     TXiButton &button = *new TXiButton(&window);
     button.setText(QStringLiteral("Go"));
-    button.setColorScheme(scheme);
+    button.setColorScheme(c.scheme);
     button.setGeometry(10, 10, 75, 25);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -305,7 +365,7 @@ void XiControlsTest::buttonFaceByState()
         QCOMPARE(at(image, p.x(), p.y()), border);
 
     // Hover deepens the normal face; pressing runs from stronger to lighter.
-    const ButtonColors normal = buttonColors(scheme);
+    const ButtonColors normal = buttonColors(c.scheme);
     if (state == ButtonState::Hover) {
         QVERIFY(top.lightness() < normal.top.lightness());
         QVERIFY(bottom.lightness() < normal.bottom.lightness());
@@ -395,33 +455,36 @@ void XiControlsTest::focusRectangleInSchemeColour()
 
 void XiControlsTest::keysClick_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<int>("clicksOnPress");
-    QTest::addColumn<int>("clicksAfterRelease");
-    QTest::newRow("Return clicks at once") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1 << 1;
-    QTest::newRow("keypad Enter clicks at once")
-        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 1;
-    QTest::newRow("Space clicks on release") << int(Qt::Key_Space) << int(Qt::NoModifier) << 0 << 1;
-    QTest::newRow("a letter does nothing") << int(Qt::Key_G) << int(Qt::NoModifier) << 0 << 0;
+    QTest::addColumn<KeyCase>("c");
+    QTest::newRow("Return clicks at once") << KeyCase{.key = Qt::Key_Return,
+                                                      .modifiers = Qt::NoModifier,
+                                                      .clicksOnPress = 1,
+                                                      .clicksAfterRelease = 1};
+    QTest::newRow("keypad Enter clicks at once") << KeyCase{.key = Qt::Key_Enter,
+                                                            .modifiers = Qt::KeypadModifier,
+                                                            .clicksOnPress = 1,
+                                                            .clicksAfterRelease = 1};
+    QTest::newRow("Space clicks on release") << KeyCase{.key = Qt::Key_Space,
+                                                        .modifiers = Qt::NoModifier,
+                                                        .clicksOnPress = 0,
+                                                        .clicksAfterRelease = 1};
+    QTest::newRow("a letter does nothing") << KeyCase{
+        .key = Qt::Key_G, .modifiers = Qt::NoModifier, .clicksOnPress = 0, .clicksAfterRelease = 0};
 }
 
 void XiControlsTest::keysClick()
 {
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    QFETCH(int, clicksOnPress);
-    QFETCH(int, clicksAfterRelease);
+    QFETCH(KeyCase, c);
 
     TXiButton button;
     button.setText(QStringLiteral("Go"));
     QSignalSpy clicks(&button, &QAbstractButton::clicked);
-    QTest::keyPress(&button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(clicks.count(), clicksOnPress);
-    if (key == Qt::Key_Space)
+    QTest::keyPress(&button, c.key, c.modifiers);
+    QCOMPARE(clicks.count(), c.clicksOnPress);
+    if (c.key == Qt::Key_Space)
         QVERIFY(button.isDown()); // looks pressed while Space is held
-    QTest::keyRelease(&button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(clicks.count(), clicksAfterRelease);
+    QTest::keyRelease(&button, c.key, c.modifiers);
+    QCOMPARE(clicks.count(), c.clicksAfterRelease);
     QVERIFY(!button.isDown());
 }
 
