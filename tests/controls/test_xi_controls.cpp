@@ -276,6 +276,46 @@ struct FaceCase {
 };
 Q_DECLARE_METATYPE(FaceCase)
 
+namespace {
+
+// A window with the button at its designed size and, below it, a widget to move the mouse onto.
+struct ButtonWindow {
+    QWidget window;
+    QWidget *other = new QWidget(&window);
+    TXiButton *button = new TXiButton(&window);
+
+    ButtonWindow()
+    {
+        window.resize(200, 100);
+        other->setGeometry(0, 50, 200, 50);
+        button->setGeometry(10, 10, 75, 25);
+        window.show();
+    }
+};
+
+// Brings the shown button from rest into the state; false when it does not get there.
+bool bringInto(ButtonState state, ButtonWindow &w)
+{
+    TXiButton &button = *w.button;
+    QTest::mouseMove(w.other);
+    switch (state) {
+    case ButtonState::Normal:
+        return true;
+    case ButtonState::Hover:
+        QTest::mouseMove(&button, QPoint(20, 12));
+        return QTest::qWaitFor([&button] { return button.isHovered(); });
+    case ButtonState::Down:
+        QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+        return button.isDown();
+    case ButtonState::Disabled:
+        button.setEnabled(false);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void XiControlsTest::buttonFaceByState_data()
 {
     QTest::addColumn<FaceCase>("c");
@@ -331,32 +371,12 @@ void XiControlsTest::buttonFaceByState()
     const ButtonState state = c.state;
     const QColor &top = c.top, &bottom = c.bottom, &border = c.border;
 
-    QWidget window;
-    window.resize(200, 100);
-    auto *other = new QWidget(&window);
-    other->setGeometry(0, 50, 200, 50);
-    TXiButton &button = *new TXiButton(&window);
+    ButtonWindow w;
+    TXiButton &button = *w.button;
     button.setText(QStringLiteral("Go"));
     button.setColorScheme(c.scheme);
-    button.setGeometry(10, 10, 75, 25);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseMove(other);
-    switch (state) {
-    case ButtonState::Normal:
-        break;
-    case ButtonState::Hover:
-        QTest::mouseMove(&button, QPoint(20, 12));
-        QTRY_VERIFY(button.isHovered());
-        break;
-    case ButtonState::Down:
-        QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
-        QVERIFY(button.isDown());
-        break;
-    case ButtonState::Disabled:
-        button.setEnabled(false);
-        break;
-    }
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(bringInto(state, w));
     const QImage image = shot(button);
     // Column 5 is clear of the caption and the focus rectangle.
     QCOMPARE(at(image, 5, 1), top);
@@ -375,7 +395,7 @@ void XiControlsTest::buttonFaceByState()
     }
 
     if (state == ButtonState::Hover) {
-        QTest::mouseMove(other);
+        QTest::mouseMove(w.other);
         QTRY_VERIFY(!button.isHovered());
         QCOMPARE(at(shot(button), 5, 1), normal.top);
     } else if (state == ButtonState::Down) {
@@ -388,18 +408,12 @@ void XiControlsTest::buttonFaceByState()
 
 void XiControlsTest::hoverEndsWhileDisabled()
 {
-    QWidget window;
-    window.resize(200, 100);
-    auto *other = new QWidget(&window);
-    other->setGeometry(0, 50, 200, 50);
-    auto *button = new TXiButton(&window);
-    button->setGeometry(10, 10, 75, 25);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseMove(button, QPoint(20, 12));
-    QTRY_VERIFY(button->isHovered());
+    ButtonWindow w;
+    TXiButton *button = w.button;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QVERIFY(bringInto(ButtonState::Hover, w));
     button->setEnabled(false);
-    QTest::mouseMove(other);
+    QTest::mouseMove(w.other);
     button->setEnabled(true);
     QVERIFY(!button->isHovered());
     QCOMPARE(at(shot(*button), 5, 1), QColor(232, 249, 221));
