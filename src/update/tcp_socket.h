@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The one small socket layer under the HTTP client: POSIX sockets, or Winsock on Windows.
+// The one small socket layer under the HTTP client: POSIX sockets, or Winsock on Windows. Its
+// policy is written once (tcp_socket.cpp) over the plain calls of tcp_socket_system.h.
 // Every wait has a limit, the connection attempt and the name resolution included, and every
 // wait ends early, as a failure, when a stop is requested.
 
