@@ -14,7 +14,15 @@ BackgroundRun::BackgroundRun(QObject *parent) : QObject(parent)
 
 BackgroundRun::~BackgroundRun() { joinWorker(); }
 
-void BackgroundRun::start(vastrel::RenameRequest request, vastrel::FileServices &files)
+void BackgroundRun::start(vastrel::RenameRequest request, vastrel::FileServices &files,
+                          vastrel::RunJournal *journal)
+{
+    start([request = std::move(request), &files, journal](const vastrel::LogLineSink &onLine) {
+        vastrel::RenameRun(request, files, onLine, journal);
+    });
+}
+
+void BackgroundRun::start(Job job)
 {
     if (running_)
         throw std::logic_error("A rename run is already under way");
@@ -26,10 +34,10 @@ void BackgroundRun::start(vastrel::RenameRequest request, vastrel::FileServices 
         fault_ = nullptr;
     }
     batchTimer_.start();
-    worker_ = std::thread([this, request = std::move(request), &files] {
+    worker_ = std::thread([this, job = std::move(job)] {
         std::exception_ptr fault;
         try {
-            vastrel::RenameRun(request, files, [this](const std::string &line) {
+            job([this](const std::string &line) {
                 // Converted here, so the window's thread only appends.
                 QString text = toQString(line);
                 const std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -27,9 +28,15 @@ public:
     BackgroundRun(const BackgroundRun &) = delete;
     BackgroundRun &operator=(const BackgroundRun &) = delete;
 
-    // Starts RenameRun on the worker with its own copy of the request; files must outlive the
-    // run. Only one run at a time.
-    void start(vastrel::RenameRequest request, vastrel::FileServices &files);
+    // What the worker does: a run or the undo of one, handing each line to the sink.
+    using Job = std::function<void(const vastrel::LogLineSink &onLine)>;
+
+    // Starts RenameRun on the worker with its own copy of the request; files (and journal, which
+    // gets what the run renamed) must outlive the run. Only one run at a time.
+    void start(vastrel::RenameRequest request, vastrel::FileServices &files,
+               vastrel::RunJournal *journal = nullptr);
+    // The same for any job; what it refers to must outlive the run.
+    void start(Job job);
     // From start() until finished() has been emitted.
     bool isRunning() const { return running_; }
     // Waits for the worker and drops what it has not handed over: for the window's end, when

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "app/application.h"
@@ -17,9 +18,12 @@
 #include "controls/line_width_meter.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
+#include "forms/log_actions.h"
 #include "forms/t_frm_about.h"
+#include "forms/window_drops.h"
 #include "product.h"
 #include "renaming/rename_run.h"
+#include "renaming/undo_run.h"
 #include "update/version_reading.h"
 
 TfrmMain *frmMain = nullptr;
@@ -154,6 +158,10 @@ void TfrmMain::FormCreate()
         listKey(QKeySequence(Qt::Key_Delete), &TfrmMain::btnDeleteFileClick);
         listKey(QKeySequence(Qt::Key_Backspace), &TfrmMain::btnDeleteFileClick);
         listKey(QKeySequence(Qt::Key_Insert), &TfrmMain::btnAddFileClick);
+
+        logActions_ = new LogActions(listOutput, this);
+        connect(logActions_, &LogActions::undoRequested, this, &TfrmMain::undoLastRun);
+        drops_ = new WindowDrops(*this);
 
         btnGo = new TXiButton(panelMain);
         btnGo->setObjectName(QStringLiteral("btnGo"));
@@ -293,15 +301,49 @@ void TfrmMain::btnGoClick()
         for (const QString &entry : entries)
             request.fileList.push_back(entry.toStdString());
 
-        listOutput->clear();
-        runExtent_ = listOutput->scrollWidth();
-        runLines_ = 0;
-        runMeter_.emplace(listOutput->font());
-        lockInputs();
-        run_.start(std::move(request),
-                   fileServices_ ? *fileServices_ : vastrel::systemFileServices());
-        showRunProgress();
+        // The journal of the run before goes: only the last run can be undone.
+        journal_ = vastrel::RunJournal(fileServices_ ? nullptr : &vastrel::systemEntryIdentities());
+        vastrel::FileServices &files =
+            fileServices_ ? *fileServices_ : vastrel::systemFileServices();
+        startRun([request = std::move(request), &files,
+                  journal = &journal_](const vastrel::LogLineSink &onLine) {
+            vastrel::RenameRun(request, files, onLine, journal);
+        });
     });
+}
+
+void TfrmMain::undoLastRun()
+{
+    application.guard([this] {
+        if (run_.isRunning() || journal_.empty())
+            return;
+        // The undo's own renames become the journal, so that undoing again redoes the run.
+        auto done = std::make_shared<const vastrel::RunJournal>(std::move(journal_));
+        journal_ = vastrel::RunJournal(done->identities());
+        vastrel::FileServices &files =
+            fileServices_ ? *fileServices_ : vastrel::systemFileServices();
+        startRun([done, &files, undone = &journal_](const vastrel::LogLineSink &onLine) {
+            vastrel::UndoRun(*done, files, onLine, *undone);
+        });
+    });
+}
+
+void TfrmMain::startRun(BackgroundRun::Job job)
+{
+    listOutput->clear();
+    runExtent_ = listOutput->scrollWidth();
+    runLines_ = 0;
+    runMeter_.emplace(listOutput->font());
+    lockInputs();
+    run_.start(std::move(job));
+    updateUndoAction();
+    showRunProgress();
+}
+
+void TfrmMain::updateUndoAction()
+{
+    if (logActions_)
+        logActions_->setUndoState(journal_.empty(), run_.isRunning());
 }
 
 void TfrmMain::runLinesArrived(const QStringList &lines)
@@ -372,6 +414,7 @@ void TfrmMain::unlockInputs()
         focusBeforeRun_->setFocus(Qt::OtherFocusReason);
     focusBeforeRun_ = nullptr;
     focusAfterLock_ = nullptr;
+    updateUndoAction();
 }
 
 void TfrmMain::showRunProgress()

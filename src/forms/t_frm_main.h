@@ -17,11 +17,14 @@
 #include "controls/line_width_meter.h"
 #include "controls/t_open_dialog.h"
 #include "forms/background_run.h"
+#include "renaming/run_journal.h"
 #include "ui_main.h"
 #include "update/download_text.h"
 
+class LogActions;
 class TXiButton;
 class TXiPanel;
+class WindowDrops;
 
 class TfrmMain : public TForm, public Ui::TfrmMain {
     Q_OBJECT
@@ -43,6 +46,9 @@ public:
     // Seam for tests and the benchmark: the file services of the next runs (null: the system's).
     void setFileServices(vastrel::FileServices *files) { fileServices_ = files; }
     const BackgroundRun &backgroundRun() const { return run_; }
+    // The log's copy and undo actions, and the drops the window takes.
+    LogActions *logActions() const { return logActions_; }
+    WindowDrops *drops() const { return drops_; }
 
 public slots:
     void FormCreate();
@@ -54,6 +60,8 @@ public slots:
     void btnAddFileClick();
     void btnDeleteFileClick();
     void btnGoClick();
+    // Gives back the names the last run (or undo) changed, as a run of its own.
+    void undoLastRun();
     void btnAboutClick();
     void updatesTimerTimer();
     void labelUpdateClick();
@@ -78,6 +86,9 @@ private:
     void lockInputs();
     void unlockInputs();
     void showRunProgress();
+    // Everything Go and the undo share: the log emptied, the inputs locked, the job started.
+    void startRun(BackgroundRun::Job job);
+    void updateUndoAction();
 
     TXiPanel *panelMain = nullptr;
     TXiButton *btnGo = nullptr;
@@ -92,6 +103,10 @@ private:
     bool updateCheckPending_ = false;
 
     BackgroundRun run_;
+    // What the last run or undo renamed, for the next undo; written by the worker while it runs.
+    vastrel::RunJournal journal_;
+    LogActions *logActions_ = nullptr;
+    WindowDrops *drops_ = nullptr;
     vastrel::FileServices *fileServices_ = nullptr;
     std::optional<LineWidthMeter> runMeter_;
     int runExtent_ = 0;

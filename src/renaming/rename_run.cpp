@@ -3,14 +3,12 @@
 
 #include "common/ascii_text.h"
 #include "renaming/case_mover.h"
+#include "renaming/run_journal.h"
 
 namespace vastrel {
 
-namespace {
-
-// The log line of one attempt; a failed move says so and why, so it cannot read as a success.
-std::string logLine(const std::string &oldPath, const std::string &newPath,
-                    const MoveOutcome &outcome)
+std::string RunLogLine(const std::string &oldPath, const std::string &newPath,
+                       const MoveOutcome &outcome)
 {
     std::string line = oldPath + " >> " + newPath;
     if (!outcome.ok)
@@ -18,21 +16,27 @@ std::string logLine(const std::string &oldPath, const std::string &newPath,
     return line;
 }
 
-} // namespace
-
 std::string ApplyCase(std::string_view name, CaseMode mode)
 {
     // Every byte of a multi-byte character stays as it is.
     return mode == CaseMode::Upper ? toUpperAscii(name) : toLowerAscii(name);
 }
 
-void RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine)
+void RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine,
+               RunJournal *journal)
 {
     CaseMover mover(files);
     auto logAttempt = [&](const std::string &oldPath, const std::string &newPath,
                           const MoveOutcome &outcome) {
         if (onLine)
-            onLine(logLine(oldPath, newPath, outcome));
+            onLine(RunLogLine(oldPath, newPath, outcome));
+    };
+    // Only a change of name is kept: an entry whose name was already right was not touched.
+    auto keep = [&](const std::string &directory, const std::string &name,
+                    const std::string &newName, const MoveOutcome &outcome) {
+        if (journal && outcome.ok && newName != name)
+            journal->renamed(directory, name, newName);
+        return outcome;
     };
 
     if (request.renameMode == RenameMode::Directory) {
@@ -49,7 +53,7 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
                 continue;
             const std::string newName = ApplyCase(entry.name, request.caseMode);
             logAttempt(prefix + entry.name, prefix + newName,
-                       mover.move(prefix, entry.name, newName));
+                       keep(prefix, entry.name, newName, mover.move(prefix, entry.name, newName)));
         }
     } else {
         for (const std::string &listed : request.fileList) {
@@ -58,7 +62,8 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
             const SplitPath parts = SplitFilePath(listed, request.style);
             const std::string newName = ApplyCase(parts.name, request.caseMode);
             logAttempt(listed, parts.directory + newName,
-                       mover.move(parts.directory, parts.name, newName));
+                       keep(parts.directory, parts.name, newName,
+                            mover.move(parts.directory, parts.name, newName)));
         }
     }
 }

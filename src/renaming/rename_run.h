@@ -32,10 +32,17 @@ struct RenameRequest {
 
 using LogLineSink = std::function<void(const std::string &line)>;
 
+class RunJournal;
+
+// The log line of one attempt; a failed move says so and why, so it cannot read as a success.
+std::string RunLogLine(const std::string &oldPath, const std::string &newPath,
+                       const MoveOutcome &outcome);
+
 // Renames as asked and hands each log line to onLine right after its attempt; the caller keeps
 // the lines (the window's log does). Nothing is reported beyond the lines: a failed rename says
-// so in its own.
-void RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine);
+// so in its own. Each rename that changed a name goes into journal, when there is one.
+void RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine,
+               RunJournal *journal = nullptr);
 
 // The log's extent only grows: the larger of the current extent and the width of each line, as
 // measure gives it, first to last.

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Folders and files dropped on the main window. A single local folder, dropped on the window or
+// on the directory field, fills the field and selects directory mode; local files dropped on the
+// file list, or on the window while individual-files mode is selected, are added as the Add
+// dialog adds them. Anything else (a folder on the file list, several folders, a file on the
+// directory field, a URL that names no local path, a drop while a run is under way) is refused,
+// so the pointer shows that it cannot be dropped. A drop never starts a run.
+
+#include <QObject>
+#include <QStringList>
+
+class QDropEvent;
+class QMimeData;
+class TfrmMain;
+
+class WindowDrops : public QObject {
+    Q_OBJECT
+public:
+    // Installs itself on the window and the directory field.
+    explicit WindowDrops(TfrmMain &window);
+
+    enum class Target { Window, DirectoryField, FileList };
+    // What a drop of these data on the target would do: a folder to take, files to add, or
+    // neither (both empty).
+    struct Taking {
+        QString folder;
+        QStringList files;
+    };
+    Taking taking(const QMimeData *data, Target target) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool handle(Target target, QEvent *event);
+
+    TfrmMain &window_;
+};

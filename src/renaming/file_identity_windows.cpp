@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#include "renaming/file_identity.h"
+
+#include <climits>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace vastrel {
+
+namespace {
+
+// Strict: a text that does not convert exactly would name another entry. A path the system
+// takes only in its long form gives no identity; the undo then goes by the listing alone.
+bool toWide(const std::string &text, std::wstring &wide)
+{
+    if (text.empty() || text.find('\0') != std::string::npos || text.size() > INT_MAX)
+        return false;
+    const int size = static_cast<int>(text.size());
+    const int count =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (count <= 0)
+        return false;
+    wide.resize(static_cast<std::size_t>(count));
+    return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(),
+                                 count)
+           == count;
+}
+
+class WindowsEntryIdentities final : public EntryIdentities {
+public:
+    std::optional<FileIdentity> identify(const std::string &path) override
+    {
+        std::wstring wide;
+        if (!toWide(path, wide))
+            return std::nullopt;
+        // No access asked for: the file's metadata only, whoever has it open; a reparse point
+        // is itself what the name reaches.
+        const HANDLE file = ::CreateFileW(
+            wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = ::GetFileInformationByHandle(file, &info) != 0;
+        ::CloseHandle(file);
+        if (!known)
+            return std::nullopt;
+        FileIdentity identity;
+        identity.volume = info.dwVolumeSerialNumber;
+        identity.file =
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        identity.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        identity.modified = static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32)
+            | info.ftLastWriteTime.dwLowDateTime);
+        return identity;
+    }
+};
+
+} // namespace
+
+EntryIdentities &systemEntryIdentities()
+{
+    static WindowsEntryIdentities identities;
+    return identities;
+}
+
+} // namespace vastrel

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#include "renaming/undo_run.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/ascii_text.h"
+#include "renaming/case_mover.h"
+
+namespace vastrel {
+
+namespace {
+
+// The names a directory listed when the undo first came to it, kept up to date with the undo's
+// own renames. Empty when it could not be read whole: the moves' own refusals then decide.
+struct Listing {
+    bool complete = false;
+    std::unordered_set<std::string> names;
+    std::unordered_set<std::string> folded; // lower-cased, for a change of case by another program
+};
+
+class Undo {
+public:
+    Undo(const RunJournal &done, FileServices &files, RunJournal &undone)
+        : done_(done), undone_(undone), mover_(files)
+    {
+    }
+
+    MoveOutcome undoEntry(const RunJournal::Entry &entry)
+    {
+        const std::string &directory = done_.directory(entry);
+        Listing &listing = listingOf(entry.directory, directory);
+        if (const char *reason = changedSince(entry, directory, listing))
+            return MoveOutcome{false, reason};
+        MoveOutcome outcome = mover_.move(directory, entry.to, entry.from);
+        if (outcome.ok) {
+            undone_.renamed(directory, entry.to, entry.from);
+            if (listing.complete) {
+                listing.names.erase(entry.to);
+                listing.names.insert(entry.from);
+            }
+        }
+        return outcome;
+    }
+
+private:
+    Listing &listingOf(std::uint32_t index, const std::string &directory)
+    {
+        const auto [it, added] = listings_.try_emplace(index);
+        if (added) {
+            std::vector<DirectoryEntry> entries;
+            if (mover_.list(directory, entries) == ListingEnd::Complete) {
+                it->second.complete = true;
+                for (DirectoryEntry &entry : entries) {
+                    it->second.folded.insert(toLowerAscii(entry.name));
+                    it->second.names.insert(std::move(entry.name));
+                }
+            }
+        }
+        return it->second;
+    }
+
+    // Why the entry must be left alone, or null. Only ever a refusal: the moves themselves
+    // never replace another entry whatever this finds.
+    const char *changedSince(const RunJournal::Entry &entry, const std::string &directory,
+                             const Listing &listing) const
+    {
+        std::optional<FileIdentity> now;
+        if (entry.identity) {
+            now = done_.identities()->identify(directory + entry.to);
+            if (!now)
+                return GoneSinceRunReason;
+        }
+        if (listing.complete && !listing.names.contains(entry.to)) {
+            // On a volume that folds case the name still reaches the entry under its new
+            // spelling; its identity tells whether it is the same one.
+            if (listing.folded.contains(toLowerAscii(entry.to))
+                && (!now || *now == *entry.identity))
+                return RespelledSinceRunReason;
+            return GoneSinceRunReason;
+        }
+        if (now && *now != *entry.identity)
+            return ReplacedSinceRunReason;
+        if (listing.complete && listing.names.contains(entry.from))
+            return OldNameTakenReason;
+        return nullptr;
+    }
+
+    const RunJournal &done_;
+    RunJournal &undone_;
+    CaseMover mover_;
+    std::unordered_map<std::uint32_t, Listing> listings_;
+};
+
+} // namespace
+
+void UndoRun(const RunJournal &done, FileServices &files, const LogLineSink &onLine,
+             RunJournal &undone)
+{
+    Undo undo(done, files, undone);
+    const auto &entries = done.entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const std::string &directory = done.directory(*it);
+        const MoveOutcome outcome = undo.undoEntry(*it);
+        if (onLine)
+            onLine(RunLogLine(directory + it->to, directory + it->from, outcome));
+    }
+}
+
+} // namespace vastrel
