@@ -56,6 +56,37 @@
     </message>
 </context>
 <context>
+    <name>LogActions</name>
+    <message>
+        <source>Undo this run</source>
+        <translation>Diesen Lauf rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>Alles kopieren</translation>
+    </message>
+    <message>
+        <source>Not while a run is under way</source>
+        <translation>Nicht während ein Lauf arbeitet</translation>
+    </message>
+    <message>
+        <source>Nothing to undo</source>
+        <translation>Nichts rückgängig zu machen</translation>
+    </message>
+    <message>
+        <source>Gives every entry the last run renamed its name back</source>
+        <translation>Gibt jedem Eintrag, den der letzte Lauf umbenannt hat, seinen Namen zurück</translation>
+    </message>
+    <message>
+        <source>Log actions</source>
+        <translation>Protokollaktionen</translation>
+    </message>
+</context>
+<context>
     <name>TDirectoryEdit</name>
     <message>
         <source>Browse for a directory</source>
