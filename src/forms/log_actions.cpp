@@ -41,8 +41,6 @@ LogActions::LogActions(TListBox *log, QWidget *window)
         });
     });
 
-    // Several lines can be chosen for copying; the log stays a list to read.
-    log_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     log_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(log_, &QWidget::customContextMenuRequested, this, &LogActions::showMenu);
 }

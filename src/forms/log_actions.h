@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the log offers beside its designed look: its lines copied (Ctrl+C for the selected ones,
+// What the log offers beside its designed look: its lines copied (Ctrl+C for the selected one,
 // Copy and Copy all in its context menu, one line per row as shown) and the undo of the run it
 // shows (Ctrl+Z anywhere in the window, "Undo this run" in the menu).
 
