@@ -18,6 +18,9 @@ namespace bench {
 // The rename run alone, as the window runs it.
 Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font);
 
+// The undo of a run against the run.
+Figure undoFigure(const Options &options, EntryFolder &photos);
+
 // The main window's Go button, in either mode.
 Figure goFigure(const Options &options, Window &window, EntryFolder &photos);
 Figure filesFigure(const Options &options, Window &window, EntryFolder &docs);

@@ -32,8 +32,9 @@ int runBench(int argc, char **argv, const Options &options)
     std::vector<Figure> figures;
     {
         TempFolder tmp(options.tmp);
-        const bool needPhotos = options.wanted("run-100k") || options.wanted("go-100k")
-                                || options.wanted("log-scroll-ms") || options.wanted("rss-100k-mb");
+        const bool needPhotos = options.wanted("run-100k") || options.wanted("undo-100k")
+                                || options.wanted("go-100k") || options.wanted("log-scroll-ms")
+                                || options.wanted("rss-100k-mb");
         std::optional<EntryFolder> photos;
         if (needPhotos)
             photos.emplace(tmp.path() + "/Photos", options.entries, "photo_%06zu_holiday.jpg");
@@ -43,6 +44,8 @@ int runBench(int argc, char **argv, const Options &options)
             Window window;
             if (options.wanted("run-100k"))
                 figures.push_back(runFigure(options, *photos, window.log().font()));
+            if (options.wanted("undo-100k"))
+                figures.push_back(undoFigure(options, *photos));
             if (options.wanted("go-100k") || options.wanted("log-scroll-ms")) {
                 if (options.wanted("go-100k"))
                     figures.push_back(goFigure(options, window, *photos));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "renaming/undo_run.h"
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,7 +17,18 @@ namespace {
 struct Listing {
     bool complete = false;
     std::unordered_set<std::string> names;
-    std::unordered_set<std::string> folded; // lower-cased, for a change of case by another program
+    // Lower-cased, made the first time a name is missing: has another program changed its case?
+    std::optional<std::unordered_set<std::string>> folded;
+
+    bool holdsFolded(const std::string &name)
+    {
+        if (!folded) {
+            folded.emplace();
+            for (const std::string &listed : names)
+                folded->insert(toLowerAscii(listed));
+        }
+        return folded->contains(toLowerAscii(name));
+    }
 };
 
 class Undo {
@@ -37,7 +49,7 @@ public:
             undone_.renamed(directory, entry.to, entry.from);
             if (listing.complete) {
                 listing.names.erase(entry.to);
-                listing.names.insert(entry.from);
+                listing.names.insert(entry.from); // the same once folded
             }
         }
         return outcome;
@@ -51,10 +63,9 @@ private:
             std::vector<DirectoryEntry> entries;
             if (mover_.list(directory, entries) == ListingEnd::Complete) {
                 it->second.complete = true;
-                for (DirectoryEntry &entry : entries) {
-                    it->second.folded.insert(toLowerAscii(entry.name));
+                it->second.names.reserve(entries.size());
+                for (DirectoryEntry &entry : entries)
                     it->second.names.insert(std::move(entry.name));
-                }
             }
         }
         return it->second;
@@ -63,7 +74,7 @@ private:
     // Why the entry must be left alone, or null. Only ever a refusal: the moves themselves
     // never replace another entry whatever this finds.
     const char *changedSince(const RunJournal::Entry &entry, const std::string &directory,
-                             const Listing &listing) const
+                             Listing &listing) const
     {
         std::optional<FileIdentity> now;
         if (entry.identity) {
@@ -74,8 +85,7 @@ private:
         if (listing.complete && !listing.names.contains(entry.to)) {
             // On a volume that folds case the name still reaches the entry under its new
             // spelling; its identity tells whether it is the same one.
-            if (listing.folded.contains(toLowerAscii(entry.to))
-                && (!now || *now == *entry.identity))
+            if (listing.holdsFolded(entry.to) && (!now || *now == *entry.identity))
                 return RespelledSinceRunReason;
             return GoneSinceRunReason;
         }
