@@ -33,14 +33,20 @@ protected:
     {
         if (GetParam() == Volume::Temporary) {
             dir_ = std::make_unique<TempDir>();
-            return;
+        } else {
+            const char *root = std::getenv("VASTREL_EXFAT_DIR");
+            if (!root || !*root || !fs::is_directory(testing::pathFrom(root)))
+                GTEST_SKIP()
+                    << "VASTREL_EXFAT_DIR names no mounted exFAT volume (./dev test mounts one)";
+            outer_ = std::make_unique<TempDir>(testing::pathFrom(root), "exfat");
+            dir_ = std::make_unique<TempDir>(outer_->path(), "undo");
         }
-        const char *root = std::getenv("VASTREL_EXFAT_DIR");
-        if (!root || !*root || !fs::is_directory(testing::pathFrom(root)))
-            GTEST_SKIP()
-                << "VASTREL_EXFAT_DIR names no mounted exFAT volume (./dev test mounts one)";
-        outer_ = std::make_unique<TempDir>(testing::pathFrom(root), "exfat");
-        dir_ = std::make_unique<TempDir>(outer_->path(), "undo");
+        // What the volume does is seen, not assumed: the temporary folder folds case under Wine.
+        dir_->write("probe", "");
+        foldsCase_ = fs::exists(dir_->at("PROBE"));
+        fs::remove(dir_->at("probe"));
+        if (GetParam() == Volume::Exfat && !foldsCase_)
+            GTEST_SKIP() << "VASTREL_EXFAT_DIR does not ignore case: not mounted?";
     }
     void TearDown() override
     {
@@ -49,7 +55,7 @@ protected:
     }
 
     const TempDir &dir() const { return *dir_; }
-    bool foldsCase() const { return GetParam() == Volume::Exfat; }
+    bool foldsCase() const { return foldsCase_; }
     std::string arrow(const std::string &from, const std::string &to,
                       const std::string &reason = {}) const
     {
@@ -89,6 +95,7 @@ protected:
 private:
     std::unique_ptr<TempDir> outer_;
     std::unique_ptr<TempDir> dir_;
+    bool foldsCase_ = false;
     RunJournal journal_{&systemEntryIdentities()};
 };
 
