@@ -342,8 +342,10 @@ void TfrmMain::startRun(BackgroundRun::Job job)
 
 void TfrmMain::updateUndoAction()
 {
+    // The worker writes the journal while it runs: it is looked at only when none is under way.
+    const bool running = run_.isRunning();
     if (logActions_)
-        logActions_->setUndoState(journal_.empty(), run_.isRunning());
+        logActions_->setUndoState(!running && journal_.empty(), running);
 }
 
 void TfrmMain::runLinesArrived(const QStringList &lines)
