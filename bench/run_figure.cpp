@@ -5,14 +5,15 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
-#include <QStringList>
 
 #include <cstdio>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 #include "app/qt_text.h"
 #include "controls/line_width_meter.h"
+#include "controls/packed_lines.h"
 #include "figures.h"
 #include "pairs.h"
 
@@ -23,29 +24,25 @@ using vastrel::CaseMode;
 namespace {
 
 // The extent the window fits from its lines, with the meter it measures them by.
-int meteredExtent(const QStringList &lines, const QFont &font)
+int meteredExtent(const PackedLines &lines, const QFont &font)
 {
     LineWidthMeter meter(font);
     return vastrel::FitLogExtent(lines, 0,
-                                 [&meter](const QString &line) { return meter.width(line); });
+                                 [&meter](std::string_view line) { return meter.width(line); });
 }
 
 // Where the time goes: the measurement alone over the lines of one run, by the meter and by the
 // font's own measurement; both must find the extent the run found.
-void printMeasuringOnly(const std::vector<std::string> &lines, const QFont &font, int extent)
+void printMeasuringOnly(const PackedLines &lines, const QFont &font, int extent)
 {
     const QFontMetrics metrics(font);
-    const auto measure = [&metrics](const std::string &line) {
+    const auto measure = [&metrics](std::string_view line) {
         return line.empty() ? 0 : metrics.horizontalAdvance(toQString(line));
     };
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string &line : lines)
-        texts.append(toQString(line));
     Samples metered, measured;
     for (int i = 0; i < 3; ++i) {
         Clock::time_point start = Clock::now();
-        int again = meteredExtent(texts, font);
+        int again = meteredExtent(lines, font);
         metered.add(secondsSince(start));
         check(again == extent, "the meter's extent " + std::to_string(again)
                                    + " differs from the run's " + std::to_string(extent));
@@ -67,24 +64,22 @@ Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
     std::printf("run-100k: RenameRun in directory mode over %zu entries, POSIX file services, "
                 "the log font's measurement\n",
                 photos.count());
-    std::vector<std::string> lastLines;
-    bool keepLines = false;
+    PackedLines lastLines;
     int extent = 0;
     auto run = [&] {
         const CaseMode mode = photos.nextMode();
         const std::size_t lines = photos.count();
         const Clock::time_point start = Clock::now();
-        // As the window runs it: the lines kept as the log's texts, then measured for the extent.
-        QStringList texts;
+        // As the window runs it: the lines packed as the log keeps them, then measured for the
+        // extent.
+        PackedLines texts;
         vastrel::RenameRun({vastrel::RenameMode::Directory, mode, photos.path(), {}},
-                           vastrel::systemFileServices(), [&](const std::string &line) {
-                               texts.append(toQString(line));
-                               if (keepLines)
-                                   lastLines.push_back(line);
-                           });
+                           vastrel::systemFileServices(),
+                           [&](const std::string &line) { texts.append(std::string_view(line)); });
         extent = meteredExtent(texts, font);
         const double seconds = secondsSince(start);
-        const auto made = static_cast<std::size_t>(texts.size());
+        const auto made = static_cast<std::size_t>(texts.count());
+        lastLines = std::move(texts);
         check(made == lines, "RenameRun made " + std::to_string(made) + " lines");
         photos.passed(mode, "RenameRun");
         return seconds;
@@ -93,10 +88,7 @@ Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
         options.repeat, [&] { return bareDirectoryPass(photos); }, run);
     printPairs("RenameRun", pairs);
 
-    // One more run, keeping its lines, for the measurement alone.
-    keepLines = true;
-    bareDirectoryPass(photos);
-    run();
+    // The last run's lines, for the measurement alone.
     printMeasuringOnly(lastLines, font, extent);
     return {"run-100k", pairs.ratio.median(), 1.05};
 }

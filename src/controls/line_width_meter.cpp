@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls/line_width_meter.h"
 
+#include "app/qt_text.h"
+
 namespace {
 
 // Characters whose advance in a line is their advance alone: printable (no controls, format
@@ -46,6 +48,9 @@ bool canBeSummed(QChar c)
     }
 }
 
+// Rounded as QFontMetrics rounds the text engine's sum: half a pixel up.
+int pixels(std::int64_t sum) { return static_cast<int>((sum + 32) >> 6); }
+
 } // namespace
 
 LineWidthMeter::LineWidthMeter(const QFont &font)
@@ -63,8 +68,21 @@ int LineWidthMeter::width(const QString &line)
             return metrics_.horizontalAdvance(line);
         sum += a;
     }
-    // Rounded as QFontMetrics rounds the text engine's sum: half a pixel up.
-    return static_cast<int>((sum + 32) >> 6);
+    return pixels(sum);
+}
+
+int LineWidthMeter::width(std::string_view utf8)
+{
+    std::int64_t sum = 0;
+    for (const char byte : utf8) {
+        const auto c = static_cast<unsigned char>(byte);
+        // An ASCII byte is the character itself, as in the line's QString.
+        const std::int32_t a = c < 0x80 ? advance(c) : NotSummed;
+        if (a < 0)
+            return width(toQString(utf8));
+        sum += a;
+    }
+    return pixels(sum);
 }
 
 bool LineWidthMeter::isSummed(QChar c) { return advance(c.unicode()) >= 0; }

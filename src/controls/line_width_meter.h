@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class LineWidthMeter {
 public:
@@ -22,6 +23,9 @@ public:
 
     // QFontMetrics(font).horizontalAdvance(line); 0 for an empty line.
     int width(const QString &line);
+    // The same for a line in UTF-8: a line of ASCII alone is summed from its bytes, any other
+    // is measured as its QString.
+    int width(std::string_view utf8);
 
     // Whether c's advance is summed from the table; a line holding any other character is
     // measured whole.

@@ -8,10 +8,12 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <vector>
+#include <string_view>
+#include <utility>
 
-// Strings only, one QString per line: nothing else is kept per row. Rows appended during an
-// update are stored at once but reported to the view (and counted by rowCount) only on flush().
+// The lines packed as UTF-8 in one buffer (see PackedLines), made into a QString only for the
+// rows the view asks for. Rows appended during an update are stored at once but reported to the
+// view (and counted by rowCount) only on flush().
 class TListBoxModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -25,7 +27,7 @@ public:
     {
         if (!index.isValid() || index.row() >= shown_ || role != Qt::DisplayRole)
             return {};
-        return lines_[static_cast<std::size_t>(index.row())];
+        return lines_.text(index.row());
     }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
@@ -35,19 +37,31 @@ public:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     }
 
-    int count() const { return static_cast<int>(lines_.size()); }
-    const QString &line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
+    int count() const { return static_cast<int>(lines_.count()); }
+    QString line(int index) const { return lines_.text(index); }
 
     void append(const QString &text, bool deferred)
     {
-        lines_.push_back(text);
+        lines_.append(text);
         if (!deferred)
             flush();
     }
 
     void append(const QStringList &texts, bool deferred)
     {
-        lines_.insert(lines_.end(), texts.begin(), texts.end());
+        for (const QString &text : texts)
+            lines_.append(text);
+        if (!deferred)
+            flush();
+    }
+
+    void append(PackedLines &&lines, bool deferred)
+    {
+        if (lines_.isEmpty())
+            lines_ = std::move(lines);
+        else
+            lines_.append(lines);
+        lines = PackedLines();
         if (!deferred)
             flush();
     }
@@ -67,7 +81,7 @@ public:
     {
         flush(); // rows the view has not been told of yet cannot be removed from it
         beginRemoveRows(QModelIndex(), index, index);
-        lines_.erase(lines_.begin() + index);
+        lines_.remove(index);
         shown_ = count();
         endRemoveRows();
     }
@@ -76,13 +90,12 @@ public:
     {
         beginResetModel();
         lines_.clear();
-        lines_.shrink_to_fit();
         shown_ = 0;
         endResetModel();
     }
 
 private:
-    std::vector<QString> lines_;
+    PackedLines lines_;
     int shown_ = 0;
 };
 
@@ -186,6 +199,8 @@ QStringList TListBox::items() const
 void TListBox::addItem(const QString &text) { model_->append(text, updateDepth_ > 0); }
 
 void TListBox::addItems(const QStringList &texts) { model_->append(texts, updateDepth_ > 0); }
+
+void TListBox::addLines(PackedLines &&lines) { model_->append(std::move(lines), updateDepth_ > 0); }
 
 void TListBox::deleteItem(int index)
 {

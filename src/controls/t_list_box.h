@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// List box on a light string model: uniform item sizes (100 000 lines stay cheap), an
-// LCL-style begin/endUpdate that batches appends, text drawn unshaped, and a horizontal extent
-// (ScrollWidth) that only the program sets and that the horizontal scroll bar shows.
+// List box on a light string model: its lines packed as UTF-8 in one buffer, uniform item sizes
+// (100 000 lines stay cheap), an LCL-style begin/endUpdate that batches appends, text drawn
+// unshaped, and a horizontal extent (ScrollWidth) that only the program sets and that the
+// horizontal scroll bar shows.
 
 #include <QListView>
 #include <QStringList>
+
+#include "controls/packed_lines.h"
 
 class TListBoxModel;
 
@@ -19,6 +22,8 @@ public:
     QStringList items() const;
     void addItem(const QString &text);
     void addItems(const QStringList &texts);
+    // Takes the lines over, leaving `lines` empty.
+    void addLines(PackedLines &&lines);
     void deleteItem(int index);
     void clear();
     bool isSelected(int index) const;

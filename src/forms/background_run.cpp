@@ -2,9 +2,8 @@
 #include "forms/background_run.h"
 
 #include <stdexcept>
+#include <string_view>
 #include <utility>
-
-#include "app/qt_text.h"
 
 BackgroundRun::BackgroundRun(QObject *parent) : QObject(parent)
 {
@@ -38,12 +37,10 @@ void BackgroundRun::start(Job job)
         std::exception_ptr fault;
         try {
             job([this](const std::string &line) {
-                // Converted here, so the window's thread only appends.
-                QString text = toQString(line);
                 const std::lock_guard lock(mutex_);
                 if (pending_.isEmpty())
                     firstPendingAt_ = Clock::now();
-                pending_.append(std::move(text));
+                pending_.append(std::string_view(line));
             });
         } catch (...) {
             fault = std::current_exception();
@@ -59,11 +56,11 @@ void BackgroundRun::start(Job job)
 
 void BackgroundRun::deliver()
 {
-    QStringList lines;
+    PackedLines lines;
     Clock::time_point madeAt;
     {
         const std::lock_guard lock(mutex_);
-        lines.swap(pending_);
+        std::swap(lines, pending_);
         madeAt = firstPendingAt_;
     }
     if (lines.isEmpty())

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The rename run on a thread of its own, so that the window keeps painting and answering the
-// desktop while a long run works. The worker hands its log lines over as it makes them; the
-// window's thread takes them in batches a few times a second, so the log grows as the run goes
-// without one repaint per line.
+// desktop while a long run works. The worker packs its log lines as it makes them; the window's
+// thread takes them in batches a few times a second, each batch moved whole, so the log grows
+// as the run goes without one repaint per line and without a second copy of its text.
 
 #include <QObject>
-#include <QStringList>
 #include <QTimer>
 #include <chrono>
 #include <exception>
@@ -14,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "controls/packed_lines.h"
 #include "renaming/rename_run.h"
 
 class BackgroundRun : public QObject {
@@ -49,8 +49,9 @@ public:
     std::chrono::microseconds longestWait() const { return longestWait_; }
 
 signals:
-    // On the window's thread, in the order the run made them.
-    void linesArrived(const QStringList &lines);
+    // On the window's thread, in the order the run made them; the receiver may take them
+    // (move from `lines`).
+    void linesArrived(PackedLines &lines);
     // After the last linesArrived of the run.
     void finished();
 
@@ -66,7 +67,7 @@ private:
     std::chrono::microseconds longestWait_{0};
 
     std::mutex mutex_; // guards what the worker shares: the lines not yet taken and the fault
-    QStringList pending_;
+    PackedLines pending_;
     Clock::time_point firstPendingAt_;
     std::exception_ptr fault_;
 };

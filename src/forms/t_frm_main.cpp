@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "app/application.h"
 #include "app/form_registry.h"
@@ -348,15 +350,15 @@ void TfrmMain::updateUndoAction()
         logActions_->setUndoState(!running && journal_.empty(), running);
 }
 
-void TfrmMain::runLinesArrived(const QStringList &lines)
+void TfrmMain::runLinesArrived(PackedLines &lines)
 {
     application.guard([this, &lines] {
-        listOutput->addItems(lines);
         // Measured as they come, so the end of a long run adds no pause; the extent is written
-        // once the run has ended.
+        // once the run has ended. Then the log takes the batch over whole.
         runExtent_ = vastrel::FitLogExtent(
-            lines, runExtent_, [this](const QString &line) { return runMeter_->width(line); });
-        runLines_ += static_cast<int>(lines.size());
+            lines, runExtent_, [this](std::string_view line) { return runMeter_->width(line); });
+        runLines_ += static_cast<int>(lines.count());
+        listOutput->addLines(std::move(lines));
         showRunProgress();
     });
 }

@@ -72,7 +72,7 @@ protected:
 
 private slots:
     void updateCheckFinished();
-    void runLinesArrived(const QStringList &lines);
+    void runLinesArrived(PackedLines &lines);
     void runFinished();
 
 private:

@@ -7,12 +7,26 @@
 
 namespace vastrel {
 
+namespace {
+
+// RunLogLine with each path given as its directory part and its name, written into a buffer the
+// run reuses for every line.
+void writeLogLine(std::string &line, std::string_view oldDirectory, std::string_view oldName,
+                  std::string_view newDirectory, std::string_view newName,
+                  const MoveOutcome &outcome)
+{
+    line.assign(oldDirectory).append(oldName).append(" >> ").append(newDirectory).append(newName);
+    if (!outcome.ok)
+        line.append(" (failed: ").append(outcome.reason).append(")");
+}
+
+} // namespace
+
 std::string RunLogLine(const std::string &oldPath, const std::string &newPath,
                        const MoveOutcome &outcome)
 {
-    std::string line = oldPath + " >> " + newPath;
-    if (!outcome.ok)
-        line += " (failed: " + outcome.reason + ")";
+    std::string line;
+    writeLogLine(line, oldPath, {}, newPath, {}, outcome);
     return line;
 }
 
@@ -26,10 +40,14 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
                RunJournal *journal)
 {
     CaseMover mover(files);
-    auto logAttempt = [&](const std::string &oldPath, const std::string &newPath,
+    std::string line;
+    auto logAttempt = [&](std::string_view oldDirectory, std::string_view oldName,
+                          std::string_view newDirectory, std::string_view newName,
                           const MoveOutcome &outcome) {
-        if (onLine)
-            onLine(RunLogLine(oldPath, newPath, outcome));
+        if (!onLine)
+            return;
+        writeLogLine(line, oldDirectory, oldName, newDirectory, newName, outcome);
+        onLine(line);
     };
     // Only a change of name is kept: an entry whose name was already right was not touched.
     auto keep = [&](const std::string &directory, const std::string &name,
@@ -52,7 +70,7 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
             if ((entry.attributes & ~attr::Directory) == 0)
                 continue;
             const std::string newName = ApplyCase(entry.name, request.caseMode);
-            logAttempt(prefix + entry.name, prefix + newName,
+            logAttempt(prefix, entry.name, prefix, newName,
                        keep(prefix, entry.name, newName, mover.move(prefix, entry.name, newName)));
         }
     } else {
@@ -61,7 +79,7 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
                 continue;
             const SplitPath parts = SplitFilePath(listed, request.style);
             const std::string newName = ApplyCase(parts.name, request.caseMode);
-            logAttempt(listed, parts.directory + newName,
+            logAttempt(listed, {}, parts.directory, newName,
                        keep(parts.directory, parts.name, newName,
                             mover.move(parts.directory, parts.name, newName)));
         }
