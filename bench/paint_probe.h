@@ -11,23 +11,32 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
-// Peak resident memory of this process in KB. Not getrusage: its maximum survives exec, so a
-// child started with vfork semantics would report the parent's peak.
-inline long peakResidentKb()
+// A memory figure of this process in KB from /proc/self/status ("VmHWM", "VmRSS"); -1 without.
+inline long statusKb(const char *field)
 {
     long kb = -1;
     if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
         char text[256];
+        const std::size_t length = std::strlen(field);
         while (std::fgets(text, sizeof text, status)) {
-            if (std::sscanf(text, "VmHWM: %ld kB", &kb) == 1)
+            if (std::strncmp(text, field, length) == 0 && text[length] == ':') {
+                kb = std::strtol(text + length + 1, nullptr, 10);
                 break;
+            }
         }
         std::fclose(status);
     }
     return kb;
 }
+
+// Peak resident memory of this process in KB. Not getrusage: its maximum survives exec, so a
+// child started with vfork semantics would report the parent's peak.
+inline long peakResidentKb() { return statusKb("VmHWM"); }
+// Resident memory now, in KB.
+inline long residentKb() { return statusKb("VmRSS"); }
 
 // Watches every widget, since a window covered by its own child panels gets no paint event of its
 // own: the first paint of any widget in the window means the window is being painted, and the

@@ -31,19 +31,21 @@ Figure rssFigure(const Options &options, EntryFolder &photos)
     const ChildRun run = runChild(
         {options.self, "--child-rss", photos.path(), mode == CaseMode::Upper ? "upper" : "lower"});
     photos.passed(mode, "the window in the child");
-    long kb = 0;
+    long kb = 0, beforeKb = 0, afterKb = 0;
     std::size_t lines = 0;
     int extent = 0;
-    check(std::sscanf(run.line.c_str(), "rss-kb %ld lines %zu extent %d", &kb, &lines, &extent)
-              == 3,
+    check(std::sscanf(run.line.c_str(), "rss-kb %ld lines %zu extent %d before %ld after %ld", &kb,
+                      &lines, &extent, &beforeKb, &afterKb)
+              == 5,
           "unexpected answer from the child: " + run.line);
     check(lines == photos.count(), "the child's log holds " + std::to_string(lines) + " lines");
     const ChildRun empty = runChild({options.emptyWindow});
     long emptyKb = 0;
     std::sscanf(empty.line.c_str(), "painted %ld", &emptyKb);
-    std::printf("  peak %.1f MB with %zu lines (extent %d px); an empty Qt window: %.1f MB\n",
-                kb / 1024.0, lines, extent, emptyKb / 1024.0);
-    return {"rss-100k-mb", kb / 1024.0, 80};
+    std::printf("  peak %.1f MB with %zu lines (extent %d px); resident %.1f MB with the window "
+                "shown before the run, %.1f MB after it; an empty Qt window: %.1f MB\n",
+                kb / 1024.0, lines, extent, beforeKb / 1024.0, afterKb / 1024.0, emptyKb / 1024.0);
+    return {"rss-100k-mb", kb / 1024.0, 60};
 }
 
 Figure startupFigure(const Options &options)
@@ -91,6 +93,7 @@ int childRss(int argc, char **argv, const std::string &directory, CaseMode mode)
     {
         Window window;
         window.directoryMode(directory);
+        const long beforeKb = residentKb();
         std::size_t expected = 0;
         for (const auto &entry : std::filesystem::directory_iterator(directory))
             expected += entry.is_directory() ? 0 : 1;
@@ -98,7 +101,8 @@ int childRss(int argc, char **argv, const std::string &directory, CaseMode mode)
         window.log().viewport()->repaint();
         lines = static_cast<std::size_t>(window.log().count());
         extent = window.log().scrollWidth();
-        std::printf("rss-kb %ld lines %zu extent %d\n", peakResidentKb(), lines, extent);
+        std::printf("rss-kb %ld lines %zu extent %d before %ld after %ld\n", peakResidentKb(),
+                    lines, extent, beforeKb, residentKb());
         std::fflush(stdout);
     }
     std::_Exit(0);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The rename run on volumes that ignore case, against the system's own renames there, side by
 // side in one process. On Linux it runs on the exFAT volume named by --exfat (./dev bench mounts
-// one); built for Windows it runs under Wine on Wine's own volume. The last lines of the output
-// are "figure NAME VALUE TARGET" lines, lower is better.
+// one); built for Windows it runs under Wine on Wine's own volume, and on the exFAT volume as
+// Wine sees it (--exfat or VASTREL_EXFAT_DIR). The last lines of the output are
+// "figure NAME VALUE TARGET" lines, lower is better.
 
 #include <algorithm>
 #include <cstdio>
@@ -157,14 +158,19 @@ double renameRun(EntryFolder &folder)
     return seconds;
 }
 
-double ratioAt(const fs::path &base, std::size_t entries, int repeat)
+bench::Pairs pairsAt(const fs::path &base, std::size_t entries, int repeat)
 {
     std::printf("%zu entries in %s\n", entries, utf8(base).c_str());
     EntryFolder folder(base, entries);
     const bench::Pairs pairs = bench::alternate(
         repeat, [&] { return bareLoop(folder); }, [&] { return renameRun(folder); });
     bench::printPairs("RenameRun", pairs);
-    return pairs.ratio.median();
+    return pairs;
+}
+
+double ratioAt(const fs::path &base, std::size_t entries, int repeat)
+{
+    return pairsAt(base, entries, repeat).ratio.median();
 }
 
 struct Options {
@@ -176,15 +182,34 @@ struct Options {
 int run(const Options &options)
 {
     std::vector<bench::Figure> figures;
+    std::string volume = options.exfat;
+    if (const char *mounted = std::getenv("VASTREL_EXFAT_DIR"); volume.empty() && mounted)
+        volume = mounted;
 #ifdef _WIN32
     const std::size_t entries = options.smoke ? 40 : 4000;
     std::printf("wine-4k: the run against two MoveFileW steps per entry\n");
     figures.push_back(
         {"wine-4k", ratioAt(fs::temp_directory_path(), entries, options.repeat), 1.3});
+    // Wine finds a name on a volume it cannot ask about case by reading the whole directory,
+    // so each rename there costs in proportion to the directory's size: a few thousand entries
+    // show it without taking minutes.
+    if (volume.empty()) {
+        std::printf("wine-exfat: skipped, no exFAT volume (--exfat DIR or VASTREL_EXFAT_DIR)\n");
+    } else {
+        const std::size_t onExfat = options.smoke ? 20 : 2000;
+        std::printf("wine-exfat: the run against two MoveFileW steps per entry on the exFAT "
+                    "volume\n");
+        const bench::Pairs pairs =
+            pairsAt(fs::path(std::u8string(volume.begin(), volume.end())), onExfat, options.repeat);
+        const double bareMs = pairs.bare.median() * 1000 / static_cast<double>(onExfat);
+        const double runMs = pairs.candidate.median() * 1000 / static_cast<double>(onExfat);
+        std::printf("  per entry: the bare loop %.2f ms, RenameRun %.2f ms; %s\n", bareMs, runMs,
+                    pairs.ratio.median() <= 1.3
+                        ? "the run costs what Wine's own renames cost there: the floor is Wine's"
+                        : "the run costs more than Wine's own renames there");
+        figures.push_back({"wine-exfat", pairs.ratio.median(), 1.3});
+    }
 #else
-    std::string volume = options.exfat;
-    if (const char *mounted = std::getenv("VASTREL_EXFAT_DIR"); volume.empty() && mounted)
-        volume = mounted;
     // A smoke run without the volume still runs every step, on the temporary folder's volume.
     if (volume.empty() && options.smoke)
         volume = utf8(fs::temp_directory_path());
