@@ -57,6 +57,7 @@ LineWidthMeter::LineWidthMeter(const QFont &font)
     : metrics_(font), exactMetrics_(font), face_(QRawFont::fromFont(font)),
       unshaped_(font.styleStrategy() & QFont::PreferNoShaping)
 {
+    ascii_.fill(Unknown);
 }
 
 int LineWidthMeter::width(const QString &line)
@@ -77,7 +78,11 @@ int LineWidthMeter::width(std::string_view utf8)
     for (const char byte : utf8) {
         const auto c = static_cast<unsigned char>(byte);
         // An ASCII byte is the character itself, as in the line's QString.
-        const std::int32_t a = c < 0x80 ? advance(c) : NotSummed;
+        if (c >= 0x80)
+            return width(toQString(utf8));
+        std::int32_t a = ascii_[c];
+        if (a == Unknown)
+            a = ascii_[c] = advance(c);
         if (a < 0)
             return width(toQString(utf8));
         sum += a;

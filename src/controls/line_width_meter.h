@@ -45,4 +45,6 @@ private:
     QRawFont face_; // the font's own face, without fallback fonts
     bool unshaped_;
     std::array<std::unique_ptr<Page>, 256> pages_;
+    // The ASCII characters' advances again, for lines in UTF-8, without the pages' indirection.
+    std::array<std::int32_t, 128> ascii_;
 };

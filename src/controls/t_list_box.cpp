@@ -279,5 +279,8 @@ void TListBox::updateGeometries()
     QScrollBar *bar = horizontalScrollBar();
     bar->setRange(0, std::max(0, drawn - viewport()->width()));
     bar->setPageStep(viewport()->width());
-    bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+    // The step only matters where there is something to scroll; asking the font for it loads
+    // the unshaped font, which an empty list would not need before its first paint.
+    if (bar->maximum() > 0)
+        bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
 }
