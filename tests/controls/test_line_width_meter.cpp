@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <QTest>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "controls/line_width_meter.h"
@@ -129,8 +130,13 @@ void LineWidthMeterTest::eachKindOfCharacter()
     for (const QString &line :
          {character, QStringLiteral("ab") + character + QStringLiteral("cd"), character.repeated(5),
           QStringLiteral("/x/") + character + QStringLiteral(".txt >> /x/") + character
-              + QStringLiteral(".TXT")})
+              + QStringLiteral(".TXT")}) {
         QCOMPARE(meter.width(line), metrics.horizontalAdvance(line));
+        const QByteArray utf8 = line.toUtf8();
+        if (QString::fromUtf8(utf8) == line)
+            QCOMPARE(meter.width(std::string_view(utf8.constData(), std::size_t(utf8.size()))),
+                     metrics.horizontalAdvance(line));
+    }
 }
 
 void LineWidthMeterTest::randomLinesMatchTheFontMetrics_data()
@@ -197,7 +203,11 @@ void LineWidthMeterTest::randomLinesMatchTheFontMetrics()
             }
         }
         const int expected = metrics.horizontalAdvance(line);
-        const int actual = meter.width(line);
+        int actual = meter.width(line);
+        // The same line in UTF-8, as the run hands it to the log, wherever it converts whole.
+        const QByteArray utf8 = line.toUtf8();
+        if (actual == expected && QString::fromUtf8(utf8) == line)
+            actual = meter.width(std::string_view(utf8.constData(), std::size_t(utf8.size())));
         if (actual != expected && mismatches++ == 0)
             firstMismatch = QStringLiteral("line %1 (%2 characters): %3 instead of %4: %5")
                                 .arg(i)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // TListBox on real widgets: the ScrollWidth and the text's insets as the horizontal scroll range,
 // the widest line shown whole at its end, the unshaped font, batched appends, selection by mouse
-// with Shift and Ctrl, and the cost-free uniform rows.
+// with Shift and Ctrl, the cost-free uniform rows, and batches of packed lines taken whole.
 #include <QFontMetrics>
 #include <QImage>
 #include <QScrollBar>
@@ -11,6 +11,7 @@
 #include "controls/t_list_box.h"
 
 #include <cstdlib>
+#include <string_view>
 
 class ListBoxTest : public QObject {
     Q_OBJECT
@@ -29,6 +30,7 @@ private slots:
     void singleSelectionByMouse();
     void setSelectedInSingleMode();
     void manyLinesInUniformRows();
+    void packedLinesAreTakenWhole();
 };
 
 namespace {
@@ -381,4 +383,45 @@ void ListBoxTest::manyLinesInUniformRows()
 }
 
 QTEST_MAIN(ListBoxTest)
+// A run's batches arrive packed: taken into an empty list and behind lines already there, each
+// line's text exact (empty ones, other scripts), deletions anywhere keeping the others intact.
+void ListBoxTest::packedLinesAreTakenWhole()
+{
+    const auto packed = [](const QStringList &texts) {
+        PackedLines lines;
+        for (const QString &text : texts) {
+            const QByteArray utf8 = text.toUtf8();
+            lines.append(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        }
+        return lines;
+    };
+    const QStringList first{QStringLiteral("/a/x.txt >> /a/X.TXT"), QString(),
+                            QStringLiteral("/a/Größe.txt >> /a/GRößE.TXT")};
+    const QStringList second{QStringLiteral("/b/\u65e5\u672c.txt >> /b/\u65e5\u672c.TXT"),
+                             QStringLiteral("/b/y (failed: denied)")};
+    TListBox list;
+    PackedLines batch = packed(first);
+    list.addLines(std::move(batch));
+    QCOMPARE(batch.count(), 0);
+    QCOMPARE(list.items(), first);
+    list.beginUpdate();
+    batch = packed(second);
+    list.addLines(std::move(batch));
+    QCOMPARE(list.count(), 5);
+    QCOMPARE(list.model()->rowCount(), 3); // shown at the update's end, as other appends
+    list.endUpdate();
+    QCOMPARE(list.items(), first + second);
+    QCOMPARE(list.model()->index(4, 0).data().toString(), second[1]);
+
+    list.deleteItem(1); // the empty line
+    list.deleteItem(0);
+    list.deleteItem(2); // the last
+    QCOMPARE(list.items(), QStringList({first[2], second[0]}));
+    list.addItem(QStringLiteral("after"));
+    QCOMPARE(list.item(2), QStringLiteral("after"));
+    list.clear();
+    list.addLines(packed(second));
+    QCOMPARE(list.items(), second);
+}
+
 #include "test_list_box.moc"
