@@ -2,7 +2,6 @@
 #include "renaming/case_mover.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -39,6 +38,33 @@ std::string freshToken()
     return token;
 }
 
+// Every name of the program's own kind holds this, in some case.
+constexpr std::string_view OwnMark = ".vastrel-";
+// A probe's name begins with this mark; its mixed case shows whether a listing keeps spellings.
+constexpr std::string_view ProbeMark = ".vastrel-Probe-";
+
+bool isAsciiAlnum(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether `text` is one or more ASCII letters or digits, a '-', then one or more again.
+bool isTagAndToken(std::string_view text)
+{
+    const std::size_t dash = text.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == text.size())
+        return false;
+    return std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(dash), isAsciiAlnum)
+           && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(dash) + 1, text.end(),
+                          isAsciiAlnum);
+}
+
+bool hasNonAscii(std::string_view name)
+{
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
+}
+
 // How names compare in a directory, as a probe of the run's own showed.
 enum class CaseRule : unsigned char { Unknown, Folds, Respects };
 
@@ -48,8 +74,12 @@ enum class CaseStep : unsigned char {
     InPlace,   // one plain rename respells (exfat-fuse, FUSE FAT)
     Temporary, // neither respells: two no-replace renames through a temporary name (Linux's own
                // FAT, Wine's volume)
-    None,      // no safe way (no no-replace rename either)
+    Link,      // neither respells and there is no no-replace rename: through a link, where the
+               // volume has links
 };
+
+// Whether a volume's links were tried in a directory.
+enum class LinkRule : unsigned char { Untried, Work, Missing };
 
 // Where a directory that respects case no longer reaches a name that was asked to stay as it is.
 constexpr const char *GoneReason = "no entry has this name any more";
@@ -142,7 +172,10 @@ struct CaseMover::Directory {
     bool probed = false;
     CaseRule rule = CaseRule::Unknown;
     std::string probeFailure; // the system's reason where no probe could be made
-    CaseStep caseStep = CaseStep::None;
+    CaseStep caseStep = CaseStep::Link;
+    bool hidesSpellings = false; // the listing did not show the probe's name as it was made
+    LinkRule links = LinkRule::Untried;
+    bool noReplaceMissing = false;  // a no-replace rename was refused as unsupported here
     std::optional<Spellings> names; // the run's own listing, kept current with its renames
     int readBacks = 0;
     bool waitedForStaleName = false;
@@ -187,7 +220,7 @@ struct CaseMover::Directory {
         const StepOutcome inPlace = access->renameInPlace(name, other);
         if (inPlace.result == StepResult::Done && listsOnlyAs(other))
             return CaseStep::InPlace;
-        return noReplace.result == StepResult::Unsupported ? CaseStep::None : CaseStep::Temporary;
+        return noReplace.result == StepResult::Unsupported ? CaseStep::Link : CaseStep::Temporary;
     }
 
     void knowNames()
@@ -230,6 +263,17 @@ struct CaseMover::Directory {
     }
 };
 
+bool isOwnName(std::string_view name)
+{
+    // A probe: the mark, then the process tag and a token.
+    if (startsWithIgnoringAsciiCase(name, ProbeMark))
+        return name.size() > ProbeMark.size();
+    // A temporary: any name, the mark, then the process tag and a token (a counter once). Only
+    // the last mark can be followed by nothing but letters, digits and one '-'.
+    const std::size_t mark = toLowerAscii(name).rfind(OwnMark);
+    return mark != std::string::npos && isTagAndToken(name.substr(mark + OwnMark.size()));
+}
+
 CaseMover::CaseMover(FileServices &files) : files_(files) {}
 
 CaseMover::~CaseMover() = default;
@@ -237,9 +281,16 @@ CaseMover::~CaseMover() = default;
 CaseMover::Directory &CaseMover::open(const std::string &directory)
 {
     if (const auto found = byPath_.find(directory); found != byPath_.end()) {
-        if (found->second != held_.begin())
-            held_.splice(held_.begin(), held_, found->second);
-        return *held_.front().second;
+        const Directory &known = *found->second->second;
+        if (known.access && !known.access->stillNamed()) {
+            // Another directory has taken the path: what was learned was learned of the old one.
+            held_.erase(found->second);
+            byPath_.erase(found);
+        } else {
+            if (found->second != held_.begin())
+                held_.splice(held_.begin(), held_, found->second);
+            return *held_.front().second;
+        }
     }
     if (held_.size() >= MaxOpenDirectories) {
         byPath_.erase(held_.back().first);
@@ -267,6 +318,15 @@ ListingEnd CaseMover::list(const std::string &directory, std::vector<DirectoryEn
     return end;
 }
 
+bool CaseMover::isExistingFile(const std::string &directory, const std::string &name)
+{
+    Directory &dir = open(directory);
+    if (!dir.access)
+        return false;
+    const EntryType type = dir.access->typeOf(name, Links::Followed);
+    return type != EntryType::None && type != EntryType::Directory;
+}
+
 MoveOutcome CaseMover::MovePath(const std::string &oldPath, const std::string &newPath,
                                 PathStyle style)
 {
@@ -280,28 +340,49 @@ MoveOutcome CaseMover::MovePath(const std::string &oldPath, const std::string &n
 MoveOutcome CaseMover::move(const std::string &directory, const std::string &name,
                             const std::string &wanted)
 {
+    if (isOwnName(name) || isOwnName(wanted))
+        return failed(OwnNameReason);
     Directory &dir = open(directory);
     if (!dir.access)
         return failed(dir.openFailure);
     if (!equalsIgnoringAsciiCase(name, wanted)) {
-        // Not a change of case: the no-replace rename alone is safe.
-        return dir.finished(name, wanted, dir.access->renameNoReplace(name, wanted));
+        // Not a change of case: a rename that never replaces is safe.
+        return withoutReplacing(dir, name, wanted);
     }
     // Either twin could be the one another spelling reaches: neither is touched.
     if (dir.twinned(name))
         return failed(TwinReason);
     probe(dir);
+    // Only the asked ASCII letters may change: where the listing hides stored spellings, any
+    // other byte of the name may be stored otherwise than listed.
+    if (dir.hidesSpellings && (hasNonAscii(name) || hasNonAscii(wanted)))
+        return failed(HiddenSpellingReason);
     if (dir.rule == CaseRule::Folds)
         return respellFolding(dir, name, wanted);
 
-    // Names are compared as they are spelled here, or that cannot be told: only a no-replace
-    // rename, which the system refuses where the name reaches another entry.
+    // Names are compared as they are spelled here, or that cannot be told: only a rename that
+    // never replaces another entry.
     if (name == wanted) {
         if (dir.rule == CaseRule::Unknown)
             return failed(dir.probeFailure);
-        return dir.access->reaches(name) ? MoveOutcome{} : failed(GoneReason);
+        return dir.access->typeOf(name, Links::NotFollowed) != EntryType::None ? MoveOutcome{}
+                                                                               : failed(GoneReason);
     }
-    return dir.finished(name, wanted, dir.access->renameNoReplace(name, wanted));
+    return withoutReplacing(dir, name, wanted);
+}
+
+// The no-replace rename, or where the volume has none, the same made through a link.
+MoveOutcome CaseMover::withoutReplacing(Directory &dir, const std::string &from,
+                                        const std::string &wanted)
+{
+    if (dir.noReplaceMissing)
+        return throughLink(dir, from, wanted);
+    const StepOutcome step = dir.access->renameNoReplace(from, wanted);
+    if (step.result == StepResult::Unsupported) {
+        dir.noReplaceMissing = true;
+        return throughLink(dir, from, wanted);
+    }
+    return dir.finished(from, wanted, step);
 }
 
 // Once per directory, before its first case-only change: a fresh file no other program can know
@@ -312,13 +393,16 @@ void CaseMover::probe(Directory &dir)
     if (dir.probed)
         return;
     dir.probed = true;
-    const std::string name = ".vastrel-probe-" + files_.processTag() + "-" + freshToken();
+    const std::string name = std::string(ProbeMark) + files_.processTag() + "-" + freshToken();
     const std::string other = flippedCase(name);
     const StepOutcome made = dir.access->createNew(name);
     if (made.result != StepResult::Done) {
         dir.probeFailure = made.reason;
         return;
     }
+    // A listing that cannot be read cannot show stored spellings either.
+    const std::optional<std::vector<std::string>> listed = dir.readBack();
+    dir.hidesSpellings = !listed || !holds(*listed, name);
     const StepOutcome second = dir.access->createNew(other);
     if (second.result == StepResult::Done) {
         dir.rule = CaseRule::Respects;
@@ -357,14 +441,13 @@ MoveOutcome CaseMover::respellFolding(Directory &dir, const std::string &name,
         break;
     case CaseStep::Temporary:
         return throughTemporary(dir, from, wanted);
-    case CaseStep::None:
-        return failed(NoSafeRenameReason);
+    case CaseStep::Link:
+        return throughLink(dir, from, wanted);
     }
     return dir.finished(from, wanted, step);
 }
 
-// A case-only change on a volume whose renames cannot make it in one step. The temporary name
-// keeps the original recognisable, so an entry left there by a crash can be named back by hand.
+// A case-only change on a volume whose renames cannot make it in one step.
 MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &from,
                                         const std::string &wanted)
 {
@@ -400,10 +483,64 @@ MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &from,
     return failed(step.reason + "; left as " + temporary);
 }
 
+// Keeps the original name recognisable, so an entry left there by a crash can be named back by
+// hand, and holds a token no other program can foresee, so none can have made it.
+// Whether the directory's volume has links, tried once on a file of the run's own.
+bool CaseMover::linksWork(Directory &dir)
+{
+    if (dir.links != LinkRule::Untried)
+        return dir.links == LinkRule::Work;
+    dir.links = LinkRule::Missing;
+    const std::string name = std::string(ProbeMark) + files_.processTag() + "-" + freshToken();
+    const std::string second = name + "-link";
+    if (dir.access->createNew(name).result != StepResult::Done)
+        return false;
+    if (dir.access->linkNew(name, second).result == StepResult::Done) {
+        dir.links = LinkRule::Work;
+        dir.access->removeFile(second);
+    }
+    dir.access->removeFile(name);
+    return dir.links == LinkRule::Work;
+}
+
+// A rename where the volume has no no-replace rename: old name -> fresh name, link fresh ->
+// wanted, unlink fresh. Only the fresh name, which no other program can know, is ever removed.
+MoveOutcome CaseMover::throughLink(Directory &dir, const std::string &from,
+                                   const std::string &wanted)
+{
+    const EntryType type = dir.access->typeOf(from, Links::NotFollowed);
+    if (type == EntryType::None)
+        return failed(GoneReason);
+    if (type != EntryType::RegularFile || !linksWork(dir))
+        return failed(NoSafeRenameReason);
+    const std::string fresh = temporaryName(from);
+    StepOutcome step = dir.access->renameInPlace(from, fresh);
+    if (step.result != StepResult::Done)
+        return failed(step.result == StepResult::Unsupported ? NoSafeRenameReason : step.reason);
+
+    step = dir.access->linkNew(fresh, wanted);
+    if (step.result == StepResult::Done) {
+        dir.note(from, wanted);
+        const StepOutcome removed = dir.access->removeFile(fresh);
+        if (removed.result != StepResult::Done)
+            return failed(removed.reason + "; also left as " + fresh);
+        return {};
+    }
+    const std::string reason =
+        step.result == StepResult::Unsupported ? NoSafeRenameReason : step.reason;
+    // Back under the old name, unless another program has taken it meanwhile.
+    if (dir.access->linkNew(fresh, from).result == StepResult::Done) {
+        dir.access->removeFile(fresh);
+        return failed(reason);
+    }
+    dir.note(from, fresh);
+    return failed(reason + "; left as " + fresh);
+}
+
 std::string CaseMover::temporaryName(const std::string &stored)
 {
-    static std::atomic<unsigned> counter{0};
-    const std::string suffix = ".vastrel-" + files_.processTag() + "-" + std::to_string(++counter);
+    const std::string suffix =
+        std::string(OwnMark) + files_.processTag() + "-" + freshToken().substr(0, 16);
     std::size_t keep = stored.size();
     if (keep + suffix.size() > MaxNameBytes) {
         keep = MaxNameBytes > suffix.size() ? MaxNameBytes - suffix.size() : 0;

@@ -3,24 +3,59 @@
 // The run's MovePath: renames that change only the ASCII case of one name in its own directory,
 // at about the cost of the system's own renames on every kind of volume.
 //
+// The only steps a move makes, and no other:
+//   A. an atomic no-replace rename (renameNoReplace), refused where the target reaches an entry;
+//   B. a plain rename onto a fresh name no other program can foresee (renameInPlace onto a
+//      temporary name holding a random token);
+//   C. a link of such a fresh name to a wanted name (linkNew, refused where the name is taken),
+//      then the unlink of the fresh name, which only the run knows;
+//   D. a plain rename of an entry onto another spelling of its own name in a directory a probe
+//      of the run's own showed to fold case.
+// No step removes or replaces a name another program can reach, and nothing is checked and then
+// acted on: a look only ever decides to refuse.
+//
+// The strategies, and why no ordinary interleaving of another program loses a byte:
+//   - No-replace (A): one atomic step; whatever the target names, it is refused.
+//   - In place (D, exfat-fuse, FUSE FAT): in a directory that folds case the wanted spelling can
+//     only reach the entry itself; if another program put a new entry under the old name, the
+//     same holds for that entry: it is respelled, not replaced.
+//   - Through a temporary (A then A, Linux's own FAT, Wine's volume): both renames are
+//     no-replace. A refused second step puts the entry back with a third no-replace rename, and
+//     where even that is refused (another program took the old name) the line says where the
+//     entry is left.
+//   - Through a link (B, C; where the no-replace flag is missing: ntfs-3g, NFS, many FUSE
+//     volumes): old name -> fresh name moves whatever the old name holds at that instant (a save
+//     made just before moves along; one made after stays under the old name, a new entry). The
+//     link to the wanted name is refused where another entry holds it; then the fresh name is
+//     linked back to the old one, refused in turn where the old name was taken meanwhile, and the
+//     line says the entry is left under the fresh name. Only a name that reaches the entry under
+//     another name as well (the fresh one) is ever unlinked. Only regular files go this way, on a
+//     directory whose links were tried on a probe file of the run's own.
+// The probe and the temporary names are of the program's own kind (isOwnName): a run leaves every
+// such entry alone, so no run can falsify another's probe or move its temporary.
+//
 // On a volume that respects case the no-replace rename protects any other entry. A plain
-// (replacing) rename is used only in a directory that folds case, as a probe of the run's own
-// shows: it creates a file under a fresh name no other program can foresee, then tries to create
-// that name's other-case spelling, both exclusively. A directory that respects case creates the
-// second; only one that folds case refuses it, since the only entry that spelling can reach is
-// the probe's file, which no other program knows of. No listing, refusal, lookup or read-back
-// proves folding: another program can remove a twin, rename an entry back or hide a name between
-// our step and our look, and every one of those was once taken for proof. Whether the volume
-// folds is a property of the directory, not of its contents, so what the probe showed holds for
-// the rest of the run in the directory held open (a directory that respects case cannot be made
-// to fold while it has entries). What each kind of rename does with a change of case (respell,
-// do nothing, refuse) is then learned on the probe's file too, unwatched by anyone. Twins the
-// run's own listing holds (Wine over a volume that respects case shows them) are never touched.
-// Stale knowledge can make a rename fail, never replace another entry.
+// (replacing) rename onto a spelling of the entry's own name is used only in a directory that
+// folds case, as a probe of the run's own shows: it creates a file under a fresh name no other
+// program can foresee, then tries to create that name's other-case spelling, both exclusively. A
+// directory that respects case creates the second; only one that folds case refuses it, since
+// the only entry that spelling can reach is the probe's file, which no other program knows of.
+// No listing, refusal, lookup or read-back proves folding: another program can remove a twin,
+// rename an entry back or hide a name between our step and our look, and every one of those was
+// once taken for proof. Whether the volume folds is a property of the directory, not of its
+// contents, so what the probe showed holds for the rest of the run in the directory held open,
+// and a directory is held only while its path still names it. What each kind of rename does with
+// a change of case (respell, do nothing, refuse) is then learned on the probe's file too,
+// unwatched by anyone. The probe's name is made in mixed case: a listing that does not show it
+// as made hides stored spellings (lowntfs-3g -o ignore_case lists every name in lower case), and
+// there a change of a name with bytes beyond ASCII is refused, as its stored spelling is unknown.
+// Twins the run's own listing holds (Wine over a volume that respects case shows them) are never
+// touched. Stale knowledge can make a rename fail, never replace another entry.
 
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +71,16 @@ inline constexpr const char *NoSafeRenameReason =
 // The reason logged for a name whose directory lists another entry spelled like it but for case:
 // a change of either could reach the other.
 inline constexpr const char *TwinReason = "another entry's name differs from this one in case only";
+// The reason logged where a directory's listing does not show stored spellings and the name has
+// bytes beyond ASCII, whose stored spelling a case change could alter unseen.
+inline constexpr const char *HiddenSpellingReason =
+    "this volume does not list the stored spelling of a name with non-ASCII characters";
+// The reason logged where a move is asked for a name of the program's own kind.
+inline constexpr const char *OwnNameReason = "the name is a temporary name of this program";
+
+// Whether a name is of the program's own kind: any run's probe or temporary name, in any case.
+// Runs leave such entries alone.
+bool isOwnName(std::string_view name);
 
 class CaseMover {
 public:
@@ -51,6 +96,9 @@ public:
     // entry was left when that is not under either name.
     MoveOutcome move(const std::string &directory, const std::string &name,
                      const std::string &wanted);
+    // Whether `name` in `directory` reaches an entry that is not a directory (following a link),
+    // asked through the same held directory the moves there use.
+    bool isExistingFile(const std::string &directory, const std::string &name);
     // The same for two full paths in one directory.
     MoveOutcome MovePath(const std::string &oldPath, const std::string &newPath,
                          PathStyle style = NativePathStyle);
@@ -64,8 +112,12 @@ private:
     Directory &open(const std::string &directory);
     void probe(Directory &dir);
     MoveOutcome respellFolding(Directory &dir, const std::string &name, const std::string &wanted);
+    MoveOutcome withoutReplacing(Directory &dir, const std::string &from,
+                                 const std::string &wanted);
     MoveOutcome throughTemporary(Directory &dir, const std::string &from,
                                  const std::string &wanted);
+    MoveOutcome throughLink(Directory &dir, const std::string &from, const std::string &wanted);
+    bool linksWork(Directory &dir);
     std::string temporaryName(const std::string &stored);
 
     FileServices &files_;

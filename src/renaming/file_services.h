@@ -66,6 +66,18 @@ enum class ListingEnd : unsigned char {
     Broken,      // the system failed part-way: what was read is not the whole directory
 };
 
+// What a name reaches in a directory.
+enum class EntryType : unsigned char {
+    None, // no entry
+    RegularFile,
+    Directory,
+    SymbolicLink, // only where the link itself is asked about
+    Other,        // a device, a pipe, a socket
+};
+
+// Whether a final symbolic link is followed.
+enum class Links : unsigned char { NotFollowed, Followed };
+
 // One directory, opened once for a run's work in it. Names are single path components. Where
 // the platform can, the directory itself is held open, so every step lands in the directory
 // whose behaviour was learned even if another program moves it away meanwhile.
@@ -75,21 +87,31 @@ public:
     // Every entry with its attribute word, in the system's order, read whole before the run
     // renames any (a walk is undefined while entries are renamed under it).
     virtual ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) = 0;
-    // The names the directory lists now, in their stored spelling; empty when the listing cannot
-    // be read whole.
+    // The names the directory lists now, as the listing spells them; empty when the listing
+    // cannot be read whole.
     virtual std::optional<std::vector<std::string>> listNames() = 0;
-    // Whether the name reaches an entry; on a volume that ignores case any spelling of it does.
-    virtual bool reaches(const std::string &name) = 0;
-    // An atomic rename that never replaces another entry. Unsupported only where the volume has
-    // no such step for this entry.
+    // Whether the path this was opened by still names this same directory (same device and
+    // inode). Always true where the directory is its path.
+    virtual bool stillNamed() = 0;
+    // What the name reaches; on a volume that ignores case any spelling of it does.
+    virtual EntryType typeOf(const std::string &name, Links links) = 0;
+    // An atomic rename that never replaces another entry. Unsupported where the volume has no
+    // such step (Linux without the kernel's no-replace flag).
     virtual StepOutcome renameNoReplace(const std::string &from, const std::string &to) = 0;
-    // The system's plain rename, which replaces whatever the target names. Only ever asked for
-    // another spelling of the entry's own name in a directory a probe of the run's own showed to
-    // fold case, where the only entry that name can reach is the entry itself.
+    // The system's plain rename, which replaces whatever the target names. Only ever asked for a
+    // fresh name no other program can foresee, or for another spelling of the entry's own name in
+    // a directory a probe of the run's own showed to fold case, where the only entry that name
+    // can reach is the entry itself. Unsupported where the platform has none.
     virtual StepOutcome renameInPlace(const std::string &from, const std::string &to) = 0;
+    // Gives the entry `existing` (a regular file) the second name `name`, atomically refused
+    // (Taken) where `name` reaches an entry. Unsupported where the volume or the entry has no
+    // links.
+    virtual StepOutcome linkNew(const std::string &existing, const std::string &name) = 0;
     // Creates an empty file `name` only if the name reaches no entry, and closes it: Taken where
     // it does.
     virtual StepOutcome createNew(const std::string &name) = 0;
+    // Removes a name. Only ever asked for a name of the run's own that no other program can
+    // foresee.
     virtual StepOutcome removeFile(const std::string &name) = 0;
 };
 

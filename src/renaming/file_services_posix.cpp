@@ -2,12 +2,9 @@
 // File services on POSIX systems: the attribute word is made from the entry's metadata, and
 // the rename steps work relative to a directory held open.
 
-#include "renaming/file_services_posix.h"
 #include "renaming/file_services.h"
-#include "renaming/paths.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -17,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,24 +25,22 @@ namespace {
 // The C calls stop at a NUL byte, so such a text would name a different path than it shows.
 bool usable(const std::string &path) { return path.find('\0') == std::string::npos; }
 
-std::string reasonText(int error) { return reasonFromMessage(std::strerror(error)); }
-
-bool isDotEntry(std::string_view name) { return name == "." || name == ".."; }
-
-bool looksHidden(std::string_view name)
+// The system's text for an error, in English whatever the user's locale, as every log line is.
+std::string reasonText(int error)
 {
-    return !name.empty() && name[0] == '.' && !isDotEntry(name);
+    static const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    return reasonFromMessage(english ? ::strerror_l(error, english) : std::strerror(error));
 }
 
-std::uint32_t attributeWord(const struct stat &st, std::string_view name)
+// No hidden flag for a leading dot: on Linux a dot-directory is a program's own (.git), skipped
+// like every plain directory, and a dot-file is processed like every file.
+std::uint32_t attributeWord(const struct stat &st)
 {
     std::uint32_t word = 0;
     if (S_ISDIR(st.st_mode))
         word |= attr::Directory;
     if (S_ISLNK(st.st_mode))
         word |= attr::ReparsePoint;
-    if (looksHidden(name))
-        word |= attr::Hidden;
     if ((st.st_mode & S_IWUSR) == 0)
         word |= attr::ReadOnly;
     if (word == 0)
@@ -52,31 +48,15 @@ std::uint32_t attributeWord(const struct stat &st, std::string_view name)
     return word;
 }
 
-// "." and ".." carry the word of the directory they name, hidden flag included, as on Windows.
-std::uint32_t dotEntryWord(const std::string &path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return attr::Directory;
-    std::string name;
-    if (char *resolved = ::realpath(path.c_str(), nullptr)) {
-        name = SplitFilePath(resolved, PathStyle::Posix).name;
-        std::free(resolved);
-    }
-    return attributeWord(st, name);
-}
-
 // When the entry cannot be examined (a directory we may list but not search), the listing's
 // own type keeps the skip rule meaningful.
-std::uint32_t wordFromListing(unsigned char type, std::string_view name)
+std::uint32_t wordFromListing(unsigned char type)
 {
     std::uint32_t word = 0;
     if (type == DT_DIR)
         word |= attr::Directory;
     if (type == DT_LNK)
         word |= attr::ReparsePoint;
-    if (looksHidden(name))
-        word |= attr::Hidden;
     if (word == 0)
         word = attr::Normal;
     return word;
@@ -85,15 +65,16 @@ std::uint32_t wordFromListing(unsigned char type, std::string_view name)
 // The attribute word an entry of the listing gets. Only a directory's word needs the entry's
 // metadata (a file always carries a flag besides the directory flag), so a file or a link the
 // listing already types is not examined.
+// "." and ".." are looked up through the link they are, so they carry the word of the directory
+// they name, as on Windows.
 std::uint32_t entryWord(int directoryFd, const dirent &entry)
 {
-    const std::string_view name = entry.d_name;
     if (entry.d_type != DT_DIR && entry.d_type != DT_UNKNOWN)
-        return wordFromListing(entry.d_type, name);
+        return wordFromListing(entry.d_type);
     struct stat st {};
     if (::fstatat(directoryFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return attributeWord(st, name);
-    return wordFromListing(entry.d_type, name);
+        return attributeWord(st);
+    return wordFromListing(entry.d_type);
 }
 
 // Reads a directory whole from its own descriptor, which it closes. A readdir failure is told
@@ -134,46 +115,25 @@ bool sameEntry(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-} // namespace
-
-// A no-replace rename for volumes without the kernel's flag: a new link fails when its name
-// reaches any entry, and the old name is removed only once the new one is shown to be ours.
-StepOutcome renameByLinking(int directoryFd, const std::string &from, const std::string &to)
+EntryType typeOfMode(mode_t mode)
 {
-    struct stat before {};
-    if (::fstatat(directoryFd, from.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0)
-        return stepFailure(errno);
-    if (!S_ISREG(before.st_mode))
-        return {StepResult::Unsupported, {}};
-    if (::linkat(directoryFd, from.c_str(), directoryFd, to.c_str(), 0) != 0) {
-        const int error = errno;
-        if (error == EEXIST)
-            return stepFailure(error);
-        // A volume without links: no safe step here.
-        if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EXDEV)
-            return {StepResult::Unsupported, {}};
-        return stepFailure(error);
-    }
-    struct stat linked {
-    }, old{};
-    if (::fstatat(directoryFd, to.c_str(), &linked, AT_SYMLINK_NOFOLLOW) != 0
-        || ::fstatat(directoryFd, from.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0
-        || !sameEntry(linked, before) || !sameEntry(old, before) || linked.st_nlink < 2) {
-        // Another program changed one of the names meanwhile: both stay as they are.
-        return {StepResult::Failed, "the entry changed while it was renamed"};
-    }
-    if (::unlinkat(directoryFd, from.c_str(), 0) != 0)
-        return stepFailure(errno);
-    return {};
+    if (S_ISREG(mode))
+        return EntryType::RegularFile;
+    if (S_ISDIR(mode))
+        return EntryType::Directory;
+    if (S_ISLNK(mode))
+        return EntryType::SymbolicLink;
+    return EntryType::Other;
 }
-
-namespace {
 
 // The directory is held open, so every step of a run lands in the directory whose behaviour the
 // run learned, even when another program moves it away or puts another in its place.
 class PosixDirectory final : public DirectoryAccess {
 public:
-    PosixDirectory(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    PosixDirectory(int fd, std::string path, const struct stat &opened)
+        : fd_(fd), path_(std::move(path)), opened_(opened)
+    {
+    }
     ~PosixDirectory() override { ::close(fd_); }
     PosixDirectory(const PosixDirectory &) = delete;
     PosixDirectory &operator=(const PosixDirectory &) = delete;
@@ -182,10 +142,7 @@ public:
     {
         entries.clear();
         return readListing(openListing(), [&](int listingFd, const dirent &entry) {
-            DirectoryEntry item{entry.d_name, 0};
-            item.attributes = isDotEntry(item.name) ? dotEntryWord(path_ + "/" + item.name)
-                                                    : entryWord(listingFd, entry);
-            entries.push_back(std::move(item));
+            entries.push_back({entry.d_name, entryWord(listingFd, entry)});
         });
     }
 
@@ -199,10 +156,19 @@ public:
         return names;
     }
 
-    bool reaches(const std::string &name) override
+    bool stillNamed() override
+    {
+        struct stat now {};
+        return ::stat(path_.c_str(), &now) == 0 && sameEntry(now, opened_);
+    }
+
+    EntryType typeOf(const std::string &name, Links links) override
     {
         struct stat st {};
-        return usable(name) && ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        const int flags = links == Links::Followed ? 0 : AT_SYMLINK_NOFOLLOW;
+        if (!usable(name) || ::fstatat(fd_, name.c_str(), &st, flags) != 0)
+            return EntryType::None;
+        return typeOfMode(st.st_mode);
     }
 
     StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
@@ -217,15 +183,15 @@ public:
             }
             const int error = errno;
             // Until a flagged rename has worked here, EINVAL says the volume refuses the flag
-            // (exfat-fuse does; a refusal for a name that is taken comes before the volume is
-            // asked); after that it is this rename's own failure.
+            // (exfat-fuse and ntfs-3g do; a refusal for a name that is taken comes before the
+            // volume is asked); after that it is this rename's own failure.
             if (error == ENOSYS || (error == EINVAL && flag_ == Flag::Untried))
                 flag_ = Flag::Missing;
             else
                 return stepFailure(error);
         }
 #endif
-        return renameByLinking(fd_, from, to);
+        return {StepResult::Unsupported, {}};
     }
 
     StepOutcome renameInPlace(const std::string &from, const std::string &to) override
@@ -235,6 +201,19 @@ public:
         if (::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0)
             return {};
         return {StepResult::Failed, reasonText(errno)};
+    }
+
+    StepOutcome linkNew(const std::string &existing, const std::string &name) override
+    {
+        if (!usable(existing) || !usable(name))
+            return {StepResult::Failed, reasonText(EINVAL)};
+        if (::linkat(fd_, existing.c_str(), fd_, name.c_str(), 0) == 0)
+            return {};
+        const int error = errno;
+        // A volume without links.
+        if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EXDEV)
+            return {StepResult::Unsupported, reasonText(error)};
+        return stepFailure(error);
     }
 
     StepOutcome createNew(const std::string &name) override
@@ -266,7 +245,8 @@ private:
     int openListing() const { return ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
     int fd_;
-    std::string path_; // as opened: only "." and ".." are looked up by it, for their word
+    std::string path_;   // as opened
+    struct stat opened_; // the directory's identity when opened
     Flag flag_ = Flag::Untried;
 };
 
@@ -303,7 +283,13 @@ public:
             reason = reasonText(errno);
             return nullptr;
         }
-        return std::make_unique<PosixDirectory>(fd, path);
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
+            reason = reasonText(errno);
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<PosixDirectory>(fd, path, opened);
     }
 
     std::string processTag() override { return std::to_string(::getpid()); }

@@ -221,11 +221,19 @@ public:
         return names;
     }
 
-    bool reaches(const std::string &name) override
+    // A directory here is its path.
+    bool stillNamed() override { return true; }
+
+    EntryType typeOf(const std::string &name, Links) override
     {
         std::wstring wide;
-        return toWide(name, wide) && !wide.empty()
-               && ::GetFileAttributesW((prefix_ + wide).c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (!toWide(name, wide) || wide.empty())
+            return EntryType::None;
+        const DWORD word = ::GetFileAttributesW((prefix_ + wide).c_str());
+        if (word == INVALID_FILE_ATTRIBUTES)
+            return EntryType::None;
+        return (word & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryType::Directory
+                                                      : EntryType::RegularFile;
     }
 
     StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
@@ -241,6 +249,12 @@ public:
 
     // Every replacing rename of Windows would replace by path; MoveFileW's refusals are enough.
     StepOutcome renameInPlace(const std::string &, const std::string &) override
+    {
+        return {StepResult::Unsupported, {}};
+    }
+
+    // MoveFileW never replaces, so no step needs a second name.
+    StepOutcome linkNew(const std::string &, const std::string &) override
     {
         return {StepResult::Unsupported, {}};
     }

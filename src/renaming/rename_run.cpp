@@ -66,8 +66,9 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
         std::vector<DirectoryEntry> entries;
         mover.list(prefix, entries);
         for (const DirectoryEntry &entry : entries) {
-            // The directory flag alone marks a plain directory (and "." and ".."): left alone.
-            if ((entry.attributes & ~attr::Directory) == 0)
+            // The directory flag alone marks a plain directory (and "." and ".."): left alone, as
+            // is every probe and temporary of a run, this one's or another's.
+            if ((entry.attributes & ~attr::Directory) == 0 || isOwnName(entry.name))
                 continue;
             const std::string newName = ApplyCase(entry.name, request.caseMode);
             logAttempt(prefix, entry.name, prefix, newName,
@@ -75,9 +76,10 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
         }
     } else {
         for (const std::string &listed : request.fileList) {
-            if (!files.IsExistingFile(listed))
-                continue;
+            // Asked through the directory the move uses, so both land in the same one.
             const SplitPath parts = SplitFilePath(listed, request.style);
+            if (isOwnName(parts.name) || !mover.isExistingFile(parts.directory, parts.name))
+                continue;
             const std::string newName = ApplyCase(parts.name, request.caseMode);
             logAttempt(listed, {}, parts.directory, newName,
                        keep(parts.directory, parts.name, newName,

@@ -10,7 +10,9 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "../renaming/forwarding_access.h"
 #include "renaming/file_services.h"
 
 class HeldFileServices : public vastrel::FileServices {
@@ -36,6 +38,44 @@ public:
     }
     bool IsExistingFile(const std::string &path) override
     {
+        examined(path);
+        return system().IsExistingFile(path);
+    }
+    std::unique_ptr<vastrel::DirectoryAccess> openDirectory(const std::string &directory,
+                                                            std::string &reason) override
+    {
+        std::unique_ptr<vastrel::DirectoryAccess> inner = system().openDirectory(directory, reason);
+        if (!inner)
+            return nullptr;
+        return std::make_unique<Held>(*this, directory, std::move(inner));
+    }
+    std::string processTag() override { return system().processTag(); }
+    void pause(int milliseconds) override { system().pause(milliseconds); }
+
+private:
+    // The run asks whether a listed path exists through the directory it holds.
+    class Held final : public vastrel::testing::ForwardingAccess {
+    public:
+        Held(HeldFileServices &services, std::string directory,
+             std::unique_ptr<vastrel::DirectoryAccess> inner)
+            : ForwardingAccess(std::move(inner)), services_(services),
+              directory_(std::move(directory))
+        {
+        }
+        vastrel::EntryType typeOf(const std::string &name, vastrel::Links links) override
+        {
+            if (links == vastrel::Links::Followed)
+                services_.examined(directory_ + name);
+            return ForwardingAccess::typeOf(name, links);
+        }
+
+    private:
+        HeldFileServices &services_;
+        std::string directory_;
+    };
+
+    void examined(const std::string &path)
+    {
         if (path == holdAt) {
             std::unique_lock lock(mutex_);
             holding_ = true;
@@ -44,17 +84,8 @@ public:
         }
         if (path == throwAt)
             throw std::runtime_error("Out of memory");
-        return system().IsExistingFile(path);
     }
-    std::unique_ptr<vastrel::DirectoryAccess> openDirectory(const std::string &directory,
-                                                            std::string &reason) override
-    {
-        return system().openDirectory(directory, reason);
-    }
-    std::string processTag() override { return system().processTag(); }
-    void pause(int milliseconds) override { system().pause(milliseconds); }
 
-private:
     static vastrel::FileServices &system() { return vastrel::systemFileServices(); }
     std::mutex mutex_;
     std::condition_variable changed_;

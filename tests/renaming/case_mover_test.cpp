@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "forwarding_access.h"
 #include "renaming/case_mover.h"
 #include "renaming/rename_run.h"
 #include "run_checks.h"
@@ -45,22 +46,25 @@ struct Behaviour {
     std::optional<Self> inPlaceSelf; // empty: the platform has no plain rename
     int staleRefusals = 0;           // refusals a name that moved away still gets (Wine over FUSE)
     bool canRename = true;           // whether a safe case change exists there at all
+    bool links = true;               // whether a regular file can get a second name
 };
 
 void PrintTo(const Behaviour &behaviour, std::ostream *out) { *out << behaviour.name; }
 
 const Behaviour Ext4{"ext4", false, true, Self::Respell, Self::Respell};
-const Behaviour ExfatFuse{"exfat_fuse", true, false, Self::Refuse, Self::Respell};
-const Behaviour FatFuse{"fat_fuse", true, true, Self::Refuse, Self::Respell};
-const Behaviour LinuxFat{"linux_fat", true, true, Self::Refuse, Self::Nothing};
+const Behaviour ExfatFuse{"exfat_fuse", true, false, Self::Refuse, Self::Respell, 0, true, false};
+const Behaviour FatFuse{"fat_fuse", true, true, Self::Refuse, Self::Respell, 0, true, false};
+const Behaviour LinuxFat{"linux_fat", true, true, Self::Refuse, Self::Nothing, 0, true, false};
 const Behaviour Ntfs{"ntfs", true, true, Self::Respell, std::nullopt};
 const Behaviour WineVolume{"wine_volume", true, true, Self::Nothing, std::nullopt};
 const Behaviour WineOnExfat{"wine_on_exfat", true, true, Self::Refuse, std::nullopt, 3};
 const Behaviour NoFlagRespectsCase{"no_flag_respects_case", false, false, Self::Respell,
-                                   Self::Respell,           0,     false};
+                                   Self::Respell};
+const Behaviour NoFlagNoLinks{"no_flag_no_links", false, false, Self::Respell,
+                              Self::Respell,      0,     false, false};
 
 struct Step {
-    std::string kind; // "noreplace" or "inplace"
+    std::string kind; // "noreplace", "inplace" or "link"
     std::string from, to;
 };
 
@@ -137,7 +141,7 @@ struct FakeDir {
 
     StepOutcome create(const std::string &name)
     {
-        if (name.rfind(".vastrel-probe-", 0) == 0)
+        if (name.rfind(".vastrel-Probe-", 0) == 0)
             ++probes;
         if (probeFailure)
             return {StepResult::Failed, *probeFailure};
@@ -145,6 +149,11 @@ struct FakeDir {
             return {StepResult::Taken, "File exists"};
         add(name, "probe");
         return {};
+    }
+
+    StepOutcome link(const std::string &existing, const std::string &name)
+    {
+        return apply({"link", existing, name});
     }
 
     StepOutcome apply(const Step &step)
@@ -159,6 +168,14 @@ struct FakeDir {
         if (source < 0)
             return {StepResult::Failed, "No such file or directory"};
         const int target = find(step.to);
+        if (step.kind == "link") {
+            if (!behaviour.links)
+                return {StepResult::Unsupported, "Operation not permitted"};
+            if (target >= 0)
+                return taken;
+            add(step.to, entries[static_cast<std::size_t>(source)].contents);
+            return {};
+        }
         if (step.kind == "inplace") {
             if (!behaviour.inPlaceSelf)
                 return {StepResult::Unsupported, {}};
@@ -213,7 +230,11 @@ public:
         return ListingEnd::Complete;
     }
     std::optional<std::vector<std::string>> listNames() override { return listed(); }
-    bool reaches(const std::string &name) override { return dir_->find(name) >= 0; }
+    bool stillNamed() override { return true; }
+    EntryType typeOf(const std::string &name, Links) override
+    {
+        return dir_->find(name) >= 0 ? EntryType::RegularFile : EntryType::None;
+    }
     StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
     {
         return dir_->apply({"noreplace", from, to});
@@ -221,6 +242,10 @@ public:
     StepOutcome renameInPlace(const std::string &from, const std::string &to) override
     {
         return dir_->apply({"inplace", from, to});
+    }
+    StepOutcome linkNew(const std::string &existing, const std::string &name) override
+    {
+        return dir_->link(existing, name);
     }
     StepOutcome createNew(const std::string &name) override { return dir_->create(name); }
     StepOutcome removeFile(const std::string &name) override
@@ -393,7 +418,7 @@ TEST_P(EveryVolume, ListedPathTypedInAnotherCaseGetsTheSpellingAskedFor)
 
 INSTANTIATE_TEST_SUITE_P(Volumes, EveryVolume,
                          ::testing::Values(Ext4, ExfatFuse, FatFuse, LinuxFat, Ntfs, WineVolume,
-                                           WineOnExfat, NoFlagRespectsCase),
+                                           WineOnExfat, NoFlagRespectsCase, NoFlagNoLinks),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CaseMoverListings, FilesInSeveralDirectoriesCostAFewListingsEach)
@@ -486,8 +511,14 @@ TEST_P(CaseMoverForgery, NothingIsReplacedAndNoLineLies)
     EXPECT_EQ(dir->replaced, 0) << row.name;
     EXPECT_EQ(dir->contents(), before) << row.name;
     ASSERT_EQ(lines.size(), 3u);
-    for (const std::string &line : lines)
-        EXPECT_NE(line.find(" (failed: "), std::string::npos) << line;
+    // A line that reads as done moved the lower twin's content to the upper name: another
+    // program may free that name, never make the run take it.
+    for (const std::string &line : lines) {
+        if (line.find(" (failed: ") != std::string::npos)
+            continue;
+        const std::string twin = line.substr(5, line.find(" >> ") - 5);
+        EXPECT_EQ(dir->contentsOf(ApplyCase(twin, CaseMode::Upper)), twin + "-lower") << line;
+    }
 }
 
 std::function<void(FakeDir &)> twinMovedAsideAfterTheFirstRefusal()
@@ -550,37 +581,17 @@ TEST(CaseMoverTwins, ABrokenListingIsNotTakenAsTheWholeDirectory)
         std::unique_ptr<DirectoryAccess> openDirectory(const std::string &d,
                                                        std::string &r) override
         {
-            class Access final : public DirectoryAccess {
+            class Access final : public testing::ForwardingAccess {
             public:
-                std::unique_ptr<DirectoryAccess> inner;
+                using ForwardingAccess::ForwardingAccess;
                 ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
                 {
-                    inner->EnumerateEntries(entries);
+                    inner().EnumerateEntries(entries);
                     entries.resize(1);
                     return ListingEnd::Broken;
                 }
-                std::optional<std::vector<std::string>> listNames() override
-                {
-                    return inner->listNames();
-                }
-                bool reaches(const std::string &n) override { return inner->reaches(n); }
-                StepOutcome renameNoReplace(const std::string &f, const std::string &t) override
-                {
-                    return inner->renameNoReplace(f, t);
-                }
-                StepOutcome renameInPlace(const std::string &f, const std::string &t) override
-                {
-                    return inner->renameInPlace(f, t);
-                }
-                StepOutcome createNew(const std::string &n) override { return inner->createNew(n); }
-                StepOutcome removeFile(const std::string &n) override
-                {
-                    return inner->removeFile(n);
-                }
             };
-            auto access = std::make_unique<Access>();
-            access->inner = volume.openDirectory(d, r);
-            return access;
+            return std::make_unique<Access>(volume.openDirectory(d, r));
         }
         std::string processTag() override { return "77"; }
         void pause(int ms) override { volume.pause(ms); }
@@ -751,7 +762,7 @@ TEST(CaseMoverCrash, KillBetweenTheStepsLeavesTheOriginalNameRecognisable)
         ASSERT_NE(suffix, std::string::npos) << left.name;
         const std::string kept = left.name.substr(0, suffix);
         EXPECT_EQ(original.rfind(kept, 0), 0u) << left.name;
-        EXPECT_GE(kept.size(), std::min<std::size_t>(original.size(), 230u)) << left.name;
+        EXPECT_GE(kept.size(), std::min<std::size_t>(original.size(), 220u)) << left.name;
         EXPECT_NE(
             static_cast<unsigned char>(original[kept.size() < original.size() ? kept.size() : 0])
                 & 0xC0,
@@ -839,7 +850,7 @@ TEST(CaseMoverMovePath, RefusesAMoveBetweenDirectoriesOrOntoAnotherEntry)
     EXPECT_FALSE(onto.ok);
     EXPECT_EQ(onto.reason, "File exists");
     const MoveOutcome fresh = mover.MovePath("/v/d/one", "/v/d/three", PathStyle::Posix);
-    EXPECT_EQ(fresh.reason, NoSafeRenameReason) << "no no-replace flag on this volume";
+    EXPECT_EQ(fresh.reason, NoSafeRenameReason) << "no no-replace flag and no links here";
     EXPECT_EQ(dir->names(), (std::vector<std::string>{"one", "two"}));
 }
 

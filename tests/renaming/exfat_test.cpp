@@ -76,19 +76,26 @@ TEST_F(ExfatVolume, UpperThenLowerChangeEverySpelling)
     dir().makeDir(".cache");
     dir().write(".cache/blob", "blob");
 
+    // A leading dot is no flag on Linux: there .cache is a plain directory, left alone.
+    const bool dotDir = testing::DotDirectoryIsRenamed;
+    auto with = [&](std::vector<std::string> items, const std::string &item) {
+        if (dotDir)
+            items.push_back(item);
+        return sorted(items);
+    };
     const RunLog upper = runDirectory(dir().text(), CaseMode::Upper);
-    EXPECT_EQ(
-        sorted(upper.lines),
-        sorted({arrow("a.txt", "A.TXT"), arrow("B.TXT", "B.TXT"), arrow("café.txt", "CAFé.TXT"),
-                arrow("Mixed.Case", "MIXED.CASE"), arrow(".cache", ".CACHE")}));
-    EXPECT_EQ(dir().names(), (std::vector<std::string>{".CACHE", "A.TXT", "B.TXT", "CAFé.TXT",
-                                                       "MIXED.CASE", "sub"}));
+    EXPECT_EQ(sorted(upper.lines),
+              with({arrow("a.txt", "A.TXT"), arrow("B.TXT", "B.TXT"), arrow("café.txt", "CAFé.TXT"),
+                    arrow("Mixed.Case", "MIXED.CASE")},
+                   arrow(".cache", ".CACHE")));
+    EXPECT_EQ(dir().names(), sorted({dotDir ? ".CACHE" : ".cache", "A.TXT", "B.TXT", "CAFé.TXT",
+                                     "MIXED.CASE", "sub"}));
 
     const RunLog lower = runDirectory(dir().text(), CaseMode::Lower);
-    EXPECT_EQ(
-        sorted(lower.lines),
-        sorted({arrow("A.TXT", "a.txt"), arrow("B.TXT", "b.txt"), arrow("CAFé.TXT", "café.txt"),
-                arrow("MIXED.CASE", "mixed.case"), arrow(".CACHE", ".cache")}));
+    EXPECT_EQ(sorted(lower.lines),
+              with({arrow("A.TXT", "a.txt"), arrow("B.TXT", "b.txt"), arrow("CAFé.TXT", "café.txt"),
+                    arrow("MIXED.CASE", "mixed.case")},
+                   arrow(".CACHE", ".cache")));
     EXPECT_EQ(dir().names(), (std::vector<std::string>{".cache", "a.txt", "b.txt", "café.txt",
                                                        "mixed.case", "sub"}));
 

@@ -50,19 +50,28 @@ TEST(RenameRunDisk, UpperThenLowerOnTheDesignsExample)
     makeHidden(dir, ".cache");
     const std::string p = dir.prefix();
 
+    const bool dotDir = testing::DotDirectoryIsRenamed;
+    auto with = [&](std::vector<std::string> items, const std::string &item) {
+        if (dotDir)
+            items.push_back(item);
+        return sorted(items);
+    };
+
     const RunLog upper = runDirectory(dir.text(), CaseMode::Upper);
-    EXPECT_EQ(sorted(upper.lines), sorted({arrow(p, "a.txt", "A.TXT"), arrow(p, "B.TXT", "B.TXT"),
-                                           arrow(p, ".cache", ".CACHE")}));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{".CACHE", "A.TXT", "B.TXT", "sub"}));
+    EXPECT_EQ(sorted(upper.lines), with({arrow(p, "a.txt", "A.TXT"), arrow(p, "B.TXT", "B.TXT")},
+                                        arrow(p, ".cache", ".CACHE")));
+    const std::string cache = dotDir ? ".CACHE" : ".cache";
+    EXPECT_EQ(dir.names(), sorted({cache, "A.TXT", "B.TXT", "sub"}));
     EXPECT_EQ(dir.read("A.TXT"), "alpha");
     EXPECT_EQ(dir.read("B.TXT"), "bravo");
-    EXPECT_EQ(dir.read(".CACHE/inner"), "kept");
+    EXPECT_EQ(dir.read(cache + "/inner"), "kept");
 
     const RunLog lower = runDirectory(dir.text(), CaseMode::Lower);
-    EXPECT_EQ(sorted(lower.lines), sorted({arrow(p, "A.TXT", "a.txt"), arrow(p, "B.TXT", "b.txt"),
-                                           arrow(p, ".CACHE", ".cache")}));
+    EXPECT_EQ(sorted(lower.lines), with({arrow(p, "A.TXT", "a.txt"), arrow(p, "B.TXT", "b.txt")},
+                                        arrow(p, ".CACHE", ".cache")));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{".cache", "a.txt", "b.txt", "sub"}));
-    EXPECT_EQ(lower.extent, byteWidth(arrow(p, ".CACHE", ".cache")));
+    EXPECT_EQ(lower.extent,
+              byteWidth(dotDir ? arrow(p, ".CACHE", ".cache") : arrow(p, "A.TXT", "a.txt")));
 }
 
 TEST(RenameRunDisk, MissingDirectoryOrAFileGivesNothing)

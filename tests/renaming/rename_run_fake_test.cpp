@@ -68,7 +68,16 @@ private:
             return count < files_.entries.size() ? ListingEnd::Broken : ListingEnd::Complete;
         }
         std::optional<std::vector<std::string>> listNames() override { return std::nullopt; }
-        bool reaches(const std::string &) override { return true; }
+        bool stillNamed() override { return true; }
+        // The existence test of a listed path is seen; every other name reaches a file.
+        EntryType typeOf(const std::string &name, Links links) override
+        {
+            if (links == Links::NotFollowed)
+                return EntryType::RegularFile;
+            files_.calls.push_back("file? " + prefix_ + name);
+            return files_.files.count(prefix_ + name) != 0 ? EntryType::RegularFile
+                                                           : EntryType::None;
+        }
         StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
         {
             const std::string oldPath = prefix_ + from;
@@ -84,10 +93,14 @@ private:
         {
             return {StepResult::Unsupported, {}};
         }
+        StepOutcome linkNew(const std::string &, const std::string &) override
+        {
+            return {StepResult::Unsupported, {}};
+        }
         // The probe's two files are both made: a directory that respects case.
         StepOutcome createNew(const std::string &name) override
         {
-            if (name.rfind(".vastrel-probe-", 0) == 0)
+            if (name.rfind(".vastrel-Probe-", 0) == 0)
                 files_.calls.push_back("probe " + prefix_);
             return {};
         }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The rename run on this system's own disk against what a desktop does meanwhile: another
 // program moving files about, a run over more directories than a process may hold open, and
-// the no-replace rename by linking for volumes without the kernel's flag.
+// renames on volumes without the kernel's no-replace flag.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sys/resource.h>
@@ -14,7 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "renaming/file_services_posix.h"
+#include "forwarding_access.h"
 #include "temp_dir.h"
 
 namespace vastrel {
@@ -131,45 +133,96 @@ TEST(RenameRunRace, FilesInThousandsOfDirectoriesUnderALowDescriptorLimit)
         EXPECT_EQ(dir.names("d" + std::to_string(d)), (std::vector<std::string>{"A.TXT", "B.TXT"}));
 }
 
-// The no-replace rename of volumes without the kernel's flag (NFS, sshfs), shown here on a disk
-// that has the flag.
-class LinkingRename : public ::testing::Test {
+// Volumes without the kernel's no-replace flag (NFS, sshfs, ntfs-3g), shown here on a disk that
+// has it: a regular file goes through a fresh name and a link, and no step removes a name
+// another program can reach.
+class WithoutFlag : public ::testing::Test {
 protected:
-    void SetUp() override
+    MoveOutcome move(const std::string &from, const std::string &to)
     {
-        fd_ = ::open(dir_.text().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(fd_, 0);
-    }
-    void TearDown() override { ::close(fd_); }
-    StepOutcome rename(const std::string &from, const std::string &to)
-    {
-        return renameByLinking(fd_, from, to);
+        return mover_.move(dir_.prefix(), from, to);
     }
 
     TempDir dir_;
-    int fd_ = -1;
+    testing::WithoutNoReplaceFlag files_{systemFileServices()};
+    CaseMover mover_{files_};
 };
 
-TEST_F(LinkingRename, RenamesAFileAndNeverReplaces)
+TEST_F(WithoutFlag, RenamesAFileAndNeverReplaces)
 {
     dir_.write("a.txt", "a");
     dir_.write("b.txt", "b");
-    EXPECT_EQ(rename("a.txt", "c.txt").result, StepResult::Done);
-    const StepOutcome onto = rename("c.txt", "b.txt");
-    EXPECT_EQ(onto.result, StepResult::Taken);
+    dir_.write("Mixed.txt", "m");
+    EXPECT_TRUE(move("a.txt", "c.txt").ok);
+    EXPECT_TRUE(move("Mixed.txt", "MIXED.TXT").ok);
+    const MoveOutcome onto = move("c.txt", "b.txt");
+    EXPECT_FALSE(onto.ok);
     EXPECT_EQ(onto.reason, "File exists");
-    EXPECT_EQ(rename("gone", "x").result, StepResult::Failed);
-    EXPECT_EQ(contentsByName(dir_),
-              (std::map<std::string, std::string>{{"b.txt", "b"}, {"c.txt", "a"}}));
+    EXPECT_EQ(move("gone", "x").reason, "no entry has this name any more");
+    EXPECT_EQ(contentsByName(dir_), (std::map<std::string, std::string>{
+                                        {"MIXED.TXT", "m"}, {"b.txt", "b"}, {"c.txt", "a"}}));
+    // One name each: nothing is left linked twice.
+    struct stat st {};
+    ASSERT_EQ(::stat(dir_.at("c.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
 }
 
-TEST_F(LinkingRename, OnlyRegularFilesAreMovedSo)
+TEST_F(WithoutFlag, OnlyRegularFilesAreMovedSo)
 {
     dir_.makeDir("sub");
     ASSERT_EQ(::symlink("sub", dir_.at("link").c_str()), 0);
-    EXPECT_EQ(rename("sub", "SUB").result, StepResult::Unsupported);
-    EXPECT_EQ(rename("link", "LINK").result, StepResult::Unsupported);
+    EXPECT_EQ(move("sub", "SUB").reason, NoSafeRenameReason);
+    EXPECT_EQ(move("link", "LINK").reason, NoSafeRenameReason);
     EXPECT_EQ(dir_.names(), (std::vector<std::string>{"link", "sub"}));
+}
+
+// An editor saving the old name atomically (write a temporary, rename it over) while the run
+// renames it: every save and the file the run moved exist afterwards, each under some name.
+TEST(RenameRunRace, AtomicSavesOfTheOldNameOnAVolumeWithoutTheFlagLoseNothing)
+{
+    TempDir dir;
+    if (!caseSensitive(dir))
+        GTEST_SKIP() << "the temporary directory ignores case";
+    testing::WithoutNoReplaceFlag files(systemFileServices());
+    int saves = 0;
+    for (int round = 0; round < 40; ++round) {
+        const std::string name = "Report" + std::to_string(round) + ".TXT";
+        dir.write(name, "first" + std::to_string(round));
+        std::atomic<bool> stop{false};
+        std::atomic<int> saved{0};
+        std::thread editor([&] {
+            const std::string temp = dir.at(".save-" + std::to_string(round));
+            for (int i = 1; !stop && i < 200; ++i) {
+                {
+                    std::ofstream out(temp, std::ios::binary);
+                    out << "save" << round << "-" << i;
+                }
+                if (::rename(temp.c_str(), dir.at(name).c_str()) == 0)
+                    saved = i;
+            }
+        });
+        const RunLog run = testing::runLogged(
+            {RenameMode::Directory, round % 2 ? CaseMode::Upper : CaseMode::Lower, dir.text(), {}},
+            files);
+        stop = true;
+        editor.join();
+        saves += saved;
+        std::set<std::string> contents;
+        for (const auto &[entry, content] : contentsByName(dir))
+            contents.insert(content);
+        // The last save is the only one that must stay: each replaced the one before on purpose.
+        const std::string last =
+            saved ? "save" + std::to_string(round) + "-" + std::to_string(saved.load())
+                  : "first" + std::to_string(round);
+        EXPECT_TRUE(contents.count(last)) << round;
+        for (const std::string &line : run.lines)
+            EXPECT_EQ(line.find(".vastrel-"), std::string::npos) << line;
+        for (const std::string &entry : dir.names())
+            if (entry != name)
+                std::filesystem::remove(dir.at(entry));
+        std::filesystem::remove(dir.at(name));
+    }
+    EXPECT_GT(saves, 0);
 }
 
 } // namespace

@@ -126,6 +126,14 @@ private:
     fs::path previous_;
 };
 
+// A directory named with a leading dot is renamed only where it is marked hidden: on Windows (Wine
+// marks a leading dot so); on Linux it is a program's own, skipped like every plain directory.
+#ifdef _WIN32
+inline constexpr bool DotDirectoryIsRenamed = true;
+#else
+inline constexpr bool DotDirectoryIsRenamed = false;
+#endif
+
 inline std::vector<std::string> sorted(std::vector<std::string> items)
 {
     std::sort(items.begin(), items.end());

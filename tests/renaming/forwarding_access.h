@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// A directory of another layer with some of its steps changed: each case overrides only what it
+// changes, and everything else reaches the layer below unchanged.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "renaming/file_services.h"
+
+namespace vastrel::testing {
+
+class ForwardingAccess : public DirectoryAccess {
+public:
+    explicit ForwardingAccess(std::unique_ptr<DirectoryAccess> inner) : inner_(std::move(inner)) {}
+
+    ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+    {
+        return inner_->EnumerateEntries(entries);
+    }
+    std::optional<std::vector<std::string>> listNames() override { return inner_->listNames(); }
+    bool stillNamed() override { return inner_->stillNamed(); }
+    EntryType typeOf(const std::string &name, Links links) override
+    {
+        return inner_->typeOf(name, links);
+    }
+    StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
+    {
+        return inner_->renameNoReplace(from, to);
+    }
+    StepOutcome renameInPlace(const std::string &from, const std::string &to) override
+    {
+        return inner_->renameInPlace(from, to);
+    }
+    StepOutcome linkNew(const std::string &existing, const std::string &name) override
+    {
+        return inner_->linkNew(existing, name);
+    }
+    StepOutcome createNew(const std::string &name) override { return inner_->createNew(name); }
+    StepOutcome removeFile(const std::string &name) override { return inner_->removeFile(name); }
+
+protected:
+    DirectoryAccess &inner() { return *inner_; }
+
+private:
+    std::unique_ptr<DirectoryAccess> inner_;
+};
+
+// The system's file services on a volume without the kernel's no-replace flag (NFS, sshfs, many
+// FUSE volumes), made from any volume's by refusing the flag as they do.
+class WithoutNoReplaceFlag final : public FileServices {
+public:
+    explicit WithoutNoReplaceFlag(FileServices &inner) : inner_(inner) {}
+
+    bool IsExistingDirectory(const std::string &path) override
+    {
+        return inner_.IsExistingDirectory(path);
+    }
+    bool IsExistingFile(const std::string &path) override { return inner_.IsExistingFile(path); }
+    std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
+                                                   std::string &reason) override
+    {
+        std::unique_ptr<DirectoryAccess> inner = inner_.openDirectory(directory, reason);
+        if (!inner)
+            return nullptr;
+        return std::make_unique<Refusing>(std::move(inner));
+    }
+    std::string processTag() override { return inner_.processTag(); }
+    void pause(int milliseconds) override { inner_.pause(milliseconds); }
+
+private:
+    class Refusing final : public ForwardingAccess {
+    public:
+        using ForwardingAccess::ForwardingAccess;
+        StepOutcome renameNoReplace(const std::string &, const std::string &) override
+        {
+            return {StepResult::Unsupported, {}};
+        }
+    };
+    FileServices &inner_;
+};
+
+} // namespace vastrel::testing

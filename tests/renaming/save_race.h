@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// An editor saving files atomically (write a temporary, rename it over the old name) while a
+// run renames them, and what must hold afterwards: every save exists under some name (no save
+// is replaced by another here, each file is saved once) and every line that reads as done names
+// the file it moved. Only the rename run's entry point is used, on any file services.
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "renaming/rename_run.h"
+
+namespace vastrel::testing {
+
+struct SaveRaceCount {
+    int runs = 0;
+    int saves = 0;     // saves the editor made
+    int lost = 0;      // saves no name holds afterwards
+    int falseDone = 0; // lines that read as done whose new name does not hold the file
+    int leftOver = 0;  // entries of the program's own not named in any line
+};
+
+inline std::string readWhole(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeWhole(const std::filesystem::path &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// `runs` runs over `files` files in `dir` (a directory of its own, emptied between runs),
+// upper and lower in turn, each file saved once by the editor during the run.
+inline SaveRaceCount raceAtomicSaves(const std::filesystem::path &dir, FileServices &services,
+                                     int runs, int files)
+{
+    namespace fs = std::filesystem;
+    SaveRaceCount count;
+    const std::string prefix = dir.string() + "/";
+    for (int run = 0; run < runs; ++run) {
+        for (const auto &entry : fs::directory_iterator(dir))
+            fs::remove_all(entry.path());
+        std::vector<std::string> names;
+        for (int i = 0; i < files; ++i) {
+            names.push_back("Report" + std::to_string(i) + ".Txt");
+            writeWhole(dir / names.back(),
+                       "first-" + std::to_string(run) + "-" + std::to_string(i));
+        }
+        std::atomic<bool> started{false};
+        std::vector<std::string> saves;
+        std::thread editor([&] {
+            while (!started)
+                std::this_thread::yield();
+            // No letter in the temporary's name: no run changes it.
+            const fs::path temp = dir / "#0001";
+            for (int i = 0; i < files; ++i) {
+                const std::string text = "save-" + std::to_string(run) + "-" + std::to_string(i);
+                writeWhole(temp, text);
+                if (std::rename(temp.c_str(), (dir / names[i]).c_str()) == 0)
+                    saves.push_back(text);
+            }
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+        });
+        std::vector<std::string> lines;
+        const CaseMode mode = run % 2 ? CaseMode::Lower : CaseMode::Upper;
+        started = true;
+        RenameRun({RenameMode::Directory, mode, dir.string(), {}}, services,
+                  [&](const std::string &line) { lines.push_back(line); });
+        editor.join();
+
+        std::map<std::string, std::string> contents;
+        for (const auto &entry : fs::directory_iterator(dir))
+            contents[entry.path().filename().string()] = readWhole(entry.path());
+        std::multiset<std::string> held;
+        for (const auto &[name, text] : contents)
+            held.insert(text);
+        ++count.runs;
+        count.saves += static_cast<int>(saves.size());
+        for (const std::string &save : saves)
+            count.lost += held.count(save) == 0;
+        for (const std::string &line : lines) {
+            const std::size_t arrow = line.find(" >> ");
+            if (line.find(" (failed: ") != std::string::npos || arrow == std::string::npos)
+                continue;
+            const std::string oldName = line.substr(prefix.size(), arrow - prefix.size());
+            const std::string newName = line.substr(arrow + 4 + prefix.size());
+            const std::string index = oldName.substr(6, oldName.find('.') - 6);
+            const std::string text = readWhole(dir / newName);
+            const std::string suffix = "-" + std::to_string(run) + "-" + index;
+            count.falseDone += text != "first" + suffix && text != "save" + suffix;
+        }
+        for (const auto &[name, text] : contents) {
+            if (name.find(".vastrel-") == std::string::npos
+                && name.find(".VASTREL-") == std::string::npos)
+                continue;
+            bool named = false;
+            for (const std::string &line : lines)
+                named = named || line.find("left as " + prefix + name) != std::string::npos
+                        || line.find("left as " + name) != std::string::npos;
+            count.leftOver += !named;
+        }
+    }
+    return count;
+}
+
+} // namespace vastrel::testing
