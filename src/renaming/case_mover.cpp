@@ -440,6 +440,8 @@ MoveOutcome CaseMover::respellFolding(Directory &dir, const std::string &name,
         step = dir.access->renameInPlace(from, wanted);
         break;
     case CaseStep::Temporary:
+        if (dir.noReplaceMissing)
+            return throughLink(dir, from, wanted);
         return throughTemporary(dir, from, wanted);
     case CaseStep::Link:
         return throughLink(dir, from, wanted);
@@ -459,8 +461,12 @@ MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &from,
         if (step.result != StepResult::Taken)
             break;
     }
-    if (step.result == StepResult::Unsupported)
-        return failed(NoSafeRenameReason);
+    if (step.result == StepResult::Unsupported) {
+        // The flag is missing (the kernel refuses a taken name before the volume is asked, so
+        // learning on the probe's own spelling could not show it).
+        dir.noReplaceMissing = true;
+        return throughLink(dir, from, wanted);
+    }
     if (step.result != StepResult::Done)
         return failed(step.reason);
 

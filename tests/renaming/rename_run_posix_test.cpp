@@ -7,8 +7,6 @@
 
 #include <atomic>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sys/resource.h>
@@ -17,6 +15,7 @@
 #include <unistd.h>
 
 #include "forwarding_access.h"
+#include "save_race.h"
 #include "temp_dir.h"
 
 namespace vastrel {
@@ -176,53 +175,20 @@ TEST_F(WithoutFlag, OnlyRegularFilesAreMovedSo)
     EXPECT_EQ(dir_.names(), (std::vector<std::string>{"link", "sub"}));
 }
 
-// An editor saving the old name atomically (write a temporary, rename it over) while the run
-// renames it: every save and the file the run moved exist afterwards, each under some name.
-TEST(RenameRunRace, AtomicSavesOfTheOldNameOnAVolumeWithoutTheFlagLoseNothing)
+// An editor saving files atomically while the run renames them: every save exists afterwards.
+TEST(RenameRunRace, AtomicSavesOnAVolumeWithoutTheFlagLoseNothing)
 {
     TempDir dir;
     if (!caseSensitive(dir))
         GTEST_SKIP() << "the temporary directory ignores case";
     testing::WithoutNoReplaceFlag files(systemFileServices());
-    int saves = 0;
-    for (int round = 0; round < 40; ++round) {
-        const std::string name = "Report" + std::to_string(round) + ".TXT";
-        dir.write(name, "first" + std::to_string(round));
-        std::atomic<bool> stop{false};
-        std::atomic<int> saved{0};
-        std::thread editor([&] {
-            const std::string temp = dir.at(".save-" + std::to_string(round));
-            for (int i = 1; !stop && i < 200; ++i) {
-                {
-                    std::ofstream out(temp, std::ios::binary);
-                    out << "save" << round << "-" << i;
-                }
-                if (::rename(temp.c_str(), dir.at(name).c_str()) == 0)
-                    saved = i;
-            }
-        });
-        const RunLog run = testing::runLogged(
-            {RenameMode::Directory, round % 2 ? CaseMode::Upper : CaseMode::Lower, dir.text(), {}},
-            files);
-        stop = true;
-        editor.join();
-        saves += saved;
-        std::set<std::string> contents;
-        for (const auto &[entry, content] : contentsByName(dir))
-            contents.insert(content);
-        // The last save is the only one that must stay: each replaced the one before on purpose.
-        const std::string last =
-            saved ? "save" + std::to_string(round) + "-" + std::to_string(saved.load())
-                  : "first" + std::to_string(round);
-        EXPECT_TRUE(contents.count(last)) << round;
-        for (const std::string &line : run.lines)
-            EXPECT_EQ(line.find(".vastrel-"), std::string::npos) << line;
-        for (const std::string &entry : dir.names())
-            if (entry != name)
-                std::filesystem::remove(dir.at(entry));
-        std::filesystem::remove(dir.at(name));
-    }
-    EXPECT_GT(saves, 0);
+    const testing::SaveRaceCount count = testing::raceAtomicSaves(dir.path(), files, 20, 40);
+    EXPECT_GT(count.saves, 0);
+    EXPECT_EQ(count.lost, 0) << "of " << count.saves << " saves";
+    EXPECT_EQ(count.falseDone, 0);
+    EXPECT_EQ(count.leftOver, 0);
+    for (const std::string &detail : count.details)
+        ADD_FAILURE() << detail;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/ascii_text.h"
 #include "renaming/rename_run.h"
 
 namespace vastrel::testing {
@@ -26,6 +27,7 @@ struct SaveRaceCount {
     int lost = 0;      // saves no name holds afterwards
     int falseDone = 0; // lines that read as done whose new name does not hold the file
     int leftOver = 0;  // entries of the program's own not named in any line
+    std::vector<std::string> details; // what each fault above was
 };
 
 inline std::string readWhole(const std::filesystem::path &path)
@@ -88,28 +90,42 @@ inline SaveRaceCount raceAtomicSaves(const std::filesystem::path &dir, FileServi
             held.insert(text);
         ++count.runs;
         count.saves += static_cast<int>(saves.size());
-        for (const std::string &save : saves)
-            count.lost += held.count(save) == 0;
+        for (const std::string &save : saves) {
+            if (held.count(save) == 0) {
+                ++count.lost;
+                count.details.push_back("lost " + save);
+            }
+        }
         for (const std::string &line : lines) {
             const std::size_t arrow = line.find(" >> ");
             if (line.find(" (failed: ") != std::string::npos || arrow == std::string::npos)
                 continue;
             const std::string oldName = line.substr(prefix.size(), arrow - prefix.size());
             const std::string newName = line.substr(arrow + 4 + prefix.size());
+            if (oldName.size() < 7 || !equalsIgnoringAsciiCase(oldName.substr(0, 6), "report"))
+                continue; // the editor's temporary
             const std::string index = oldName.substr(6, oldName.find('.') - 6);
             const std::string text = readWhole(dir / newName);
             const std::string suffix = "-" + std::to_string(run) + "-" + index;
-            count.falseDone += text != "first" + suffix && text != "save" + suffix;
+            if (text != "first" + suffix && text != "save" + suffix) {
+                ++count.falseDone;
+                count.details.push_back("false: " + line);
+            }
         }
         for (const auto &[name, text] : contents) {
             if (name.find(".vastrel-") == std::string::npos
                 && name.find(".VASTREL-") == std::string::npos)
                 continue;
+            // Compared ignoring case: a listing may not show the spelling the line names.
             bool named = false;
             for (const std::string &line : lines)
-                named = named || line.find("left as " + prefix + name) != std::string::npos
-                        || line.find("left as " + name) != std::string::npos;
-            count.leftOver += !named;
+                named = named
+                        || toLowerAscii(line).find("left as " + toLowerAscii(name))
+                               != std::string::npos;
+            if (!named) {
+                ++count.leftOver;
+                count.details.push_back("left over: " + name);
+            }
         }
     }
     return count;
