@@ -28,10 +28,14 @@ namespace {
 using testing::failedLines;
 using testing::runLogged;
 
+// How a volume that ignores case compares names: ASCII letters, and É as é (as NTFS does).
 std::string folded(std::string name)
 {
     for (char &c : name)
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+    for (std::size_t at = name.find("\xC3\x89"); at != std::string::npos;
+         at = name.find("\xC3\x89"))
+        name[at + 1] = '\xA9';
     return name;
 }
 
@@ -47,6 +51,7 @@ struct Behaviour {
     int staleRefusals = 0;           // refusals a name that moved away still gets (Wine over FUSE)
     bool canRename = true;           // whether a safe case change exists there at all
     bool links = true;               // whether a regular file can get a second name
+    bool listsFolded = false;        // the listing shows every name folded (lowntfs-3g ignore_case)
 };
 
 void PrintTo(const Behaviour &behaviour, std::ostream *out) { *out << behaviour.name; }
@@ -62,6 +67,8 @@ const Behaviour NoFlagRespectsCase{"no_flag_respects_case", false, false, Self::
                                    Self::Respell};
 const Behaviour NoFlagNoLinks{"no_flag_no_links", false, false, Self::Respell,
                               Self::Respell,      0,     false, false};
+const Behaviour LowNtfsIgnoringCase{
+    "lowntfs_ignore_case", true, false, Self::Refuse, Self::Respell, 0, true, true, true};
 
 struct Step {
     std::string kind; // "noreplace", "inplace" or "link"
@@ -213,8 +220,9 @@ struct FakeDir {
 // later is not the one it renames in.
 class FakeAccess final : public DirectoryAccess {
 public:
-    FakeAccess(std::shared_ptr<FakeDir> dir, int &open, int &mostOpen)
-        : dir_(std::move(dir)), open_(open)
+    FakeAccess(std::shared_ptr<FakeDir> dir, int &open, int &mostOpen,
+               std::function<bool(const FakeDir *)> named)
+        : dir_(std::move(dir)), open_(open), named_(std::move(named))
     {
         mostOpen = std::max(mostOpen, ++open_);
     }
@@ -230,7 +238,7 @@ public:
         return ListingEnd::Complete;
     }
     std::optional<std::vector<std::string>> listNames() override { return listed(); }
-    bool stillNamed() override { return true; }
+    bool stillNamed() override { return named_(dir_.get()); }
     EntryType typeOf(const std::string &name, Links) override
     {
         return dir_->find(name) >= 0 ? EntryType::RegularFile : EntryType::None;
@@ -266,13 +274,14 @@ private:
         std::vector<std::string> names;
         for (const Entry &entry : dir_->entries) {
             if (entry.listed)
-                names.push_back(entry.name);
+                names.push_back(dir_->behaviour.listsFolded ? folded(entry.name) : entry.name);
         }
         return names;
     }
 
     std::shared_ptr<FakeDir> dir_;
     int &open_;
+    std::function<bool(const FakeDir *)> named_; // whether the path still names this directory
 };
 
 class FakeVolume final : public FileServices {
@@ -315,7 +324,12 @@ public:
             reason = "No such file or directory";
             return nullptr;
         }
-        return std::make_unique<FakeAccess>(dir->second, openDirectories, mostOpenDirectories);
+        return std::make_unique<FakeAccess>(dir->second, openDirectories, mostOpenDirectories,
+                                            [this, directory](const FakeDir *held) {
+                                                const auto now = dirs.find(directory);
+                                                return now != dirs.end()
+                                                       && now->second.get() == held;
+                                            });
     }
     std::string processTag() override { return "77"; }
     void pause(int) override
@@ -418,7 +432,8 @@ TEST_P(EveryVolume, ListedPathTypedInAnotherCaseGetsTheSpellingAskedFor)
 
 INSTANTIATE_TEST_SUITE_P(Volumes, EveryVolume,
                          ::testing::Values(Ext4, ExfatFuse, FatFuse, LinuxFat, Ntfs, WineVolume,
-                                           WineOnExfat, NoFlagRespectsCase, NoFlagNoLinks),
+                                           WineOnExfat, NoFlagRespectsCase, NoFlagNoLinks,
+                                           LowNtfsIgnoringCase),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CaseMoverListings, FilesInSeveralDirectoriesCostAFewListingsEach)
@@ -790,7 +805,9 @@ TEST(CaseMoverStale, TwinMadeAfterTheListingIsKept)
     EXPECT_EQ(dir->contentsOf("IMG_007.JPG"), photo(7));
 }
 
-TEST(CaseMoverStale, DirectoryReplacedMidRunIsNotTouched)
+// The lines name paths: once another folder has the path, the rest of the run is made there, and
+// what was learned of the old folder (it folds case) is not taken for the new one (it does not).
+TEST(CaseMoverStale, DirectoryReplacedMidRunIsOpenedAfresh)
 {
     FakeVolume volume;
     std::shared_ptr<FakeDir> original = photos(volume, ExfatFuse, 10);
@@ -798,6 +815,7 @@ TEST(CaseMoverStale, DirectoryReplacedMidRunIsNotTouched)
     original->onStep = [&](const Step &step) -> std::optional<StepOutcome> {
         if (step.from == photo(4) && !replacement) {
             // Another program moves the folder away and puts one that respects case in its place.
+            volume.dirs["/v/moved/"] = original;
             replacement = volume.make("/v/d/", Ext4);
             for (int i = 0; i < 10; ++i) {
                 replacement->add(photo(i), "lower");
@@ -808,11 +826,16 @@ TEST(CaseMoverStale, DirectoryReplacedMidRunIsNotTouched)
     };
     const std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
     ASSERT_TRUE(replacement);
-    EXPECT_EQ(failedLines(lines), 0u);
-    EXPECT_EQ(original->names(), photoNames(10, CaseMode::Upper));
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(failedLines(lines), 5u) << "the new folder's twins are refused";
+    EXPECT_EQ(lines[5], "/v/d/img_005.jpg >> /v/d/IMG_005.JPG (failed: File exists)");
+    std::vector<std::string> half = photoNames(5, CaseMode::Upper);
+    for (int i = 5; i < 10; ++i)
+        half.push_back(photo(i));
+    EXPECT_EQ(original->names(), half);
     EXPECT_EQ(original->replaced + replacement->replaced, 0);
     EXPECT_EQ(replacement->entries.size(), 20u);
-    EXPECT_EQ(replacement->steps, 0);
+    EXPECT_EQ(replacement->contentsOf(photo(7)), "lower");
 }
 
 TEST(CaseMoverStale, EntryRemovedAfterTheListingFailsWithTheSystemsReason)
@@ -852,6 +875,118 @@ TEST(CaseMoverMovePath, RefusesAMoveBetweenDirectoriesOrOntoAnotherEntry)
     const MoveOutcome fresh = mover.MovePath("/v/d/one", "/v/d/three", PathStyle::Posix);
     EXPECT_EQ(fresh.reason, NoSafeRenameReason) << "no no-replace flag and no links here";
     EXPECT_EQ(dir->names(), (std::vector<std::string>{"one", "two"}));
+}
+
+// Names of the program's own kind, whichever run made them and in whichever case.
+TEST(CaseMoverOwnNames, ProbesAndTemporariesAreRecognisedInAnyCase)
+{
+    for (const char *own :
+         {".vastrel-Probe-77-0123abcd", ".vastrel-probe-1-f", ".VASTREL-PROBE-2-A",
+          "report.txt.vastrel-77-0123456789abcdef", "a.vastrel-12-3",
+          "REPORT.TXT.VASTREL-77-0123456789ABCDEF", "x.vastrel-99-1.vastrel-98-2"})
+        EXPECT_TRUE(isOwnName(own)) << own;
+    for (const char *other :
+         {"notes.vastrel", ".vastrel-", ".vastrel-probe-", "my.vastrel-file.txt", "a.vastrel-1-",
+          "a.vastrel--2", "a.vastrel-1-2.txt", "vastrel-1-2", "report.txt"})
+        EXPECT_FALSE(isOwnName(other)) << other;
+}
+
+// Another run's probe and temporaries are left alone and get no line, in both modes; so is a
+// stray one a killed run left.
+TEST(CaseMoverOwnNames, EntriesOfTheProgramsOwnKindAreLeftAlone)
+{
+    const std::vector<std::string> own{".vastrel-Probe-9-0123abcd", ".VASTREL-PROBE-8-77",
+                                       "img_001.jpg.vastrel-9-0123456789abcdef"};
+    for (const Behaviour &behaviour : {Ext4, ExfatFuse, LinuxFat, NoFlagRespectsCase}) {
+        FakeVolume volume;
+        std::shared_ptr<FakeDir> dir = photos(volume, behaviour, 2);
+        for (const std::string &name : own)
+            dir->add(name, name);
+        for (const CaseMode mode : {CaseMode::Upper, CaseMode::Lower}) {
+            const std::vector<std::string> lines = runDirectory(volume, "/v/d", mode);
+            EXPECT_EQ(lines.size(), 2u) << behaviour.name;
+            EXPECT_EQ(failedLines(lines), 0u) << behaviour.name << ": " << lines.front();
+        }
+        EXPECT_TRUE(
+            runFiles(volume, {"/v/d/" + own[0], "/v/d/" + own[2]}, CaseMode::Upper).empty());
+        for (const std::string &name : own)
+            EXPECT_EQ(dir->contentsOf(name), name) << behaviour.name;
+    }
+}
+
+// One run paused with its probe made while two others, upper then lower, pass through the
+// directory: they leave the probe alone, so it still shows a directory that respects case, and
+// nothing is replaced.
+TEST(CaseMoverOwnNames, OtherRunsPassingThroughCannotFalsifyAProbe)
+{
+    FakeVolume volume;
+    std::shared_ptr<FakeDir> dir = volume.make("/v/d/", Ext4);
+    dir->add("photo.jpg", "lower");
+    dir->add("PHOTO.JPG", "camera");
+    bool passed = false;
+    dir->beforeListing = [&] {
+        const bool probing = std::any_of(dir->entries.begin(), dir->entries.end(),
+                                         [](const Entry &entry) { return isOwnName(entry.name); });
+        if (passed || !probing)
+            return;
+        passed = true;
+        runDirectory(volume, "/v/d", CaseMode::Upper);
+        runDirectory(volume, "/v/d", CaseMode::Lower);
+    };
+    const std::vector<std::string> lines = runFiles(volume, {"/v/d/photo.jpg"}, CaseMode::Upper);
+    EXPECT_TRUE(passed);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(" (failed: "), std::string::npos) << lines[0];
+    EXPECT_EQ(dir->replaced, 0);
+    EXPECT_EQ(dir->contents(), (std::vector<std::string>{"camera", "lower"}));
+}
+
+// A folder moved away and replaced by a new one of the same name in the middle of a run: the
+// new folder's files are the ones the lines name, so they are the ones renamed.
+TEST(CaseMoverHeldDirectory, AFolderReplacedMidRunIsOpenedAfresh)
+{
+    for (const Behaviour &behaviour : {Ext4, ExfatFuse, NoFlagRespectsCase}) {
+        FakeVolume volume;
+        std::shared_ptr<FakeDir> old = volume.make("/v/d/", behaviour);
+        old->add("a.txt", "old a");
+        old->add("b.txt", "old b");
+        std::shared_ptr<FakeDir> fresh;
+        old->onStep = [&](const Step &) -> std::optional<StepOutcome> {
+            if (!fresh) {
+                volume.dirs["/v/moved/"] = old;
+                fresh = volume.make("/v/d/", behaviour);
+                fresh->add("b.txt", "new b");
+            }
+            return std::nullopt;
+        };
+        const std::vector<std::string> lines =
+            runFiles(volume, {"/v/d/a.txt", "/v/d/b.txt"}, CaseMode::Upper);
+        ASSERT_TRUE(fresh) << behaviour.name;
+        EXPECT_EQ(lines.back(), "/v/d/b.txt >> /v/d/B.TXT") << behaviour.name;
+        EXPECT_EQ(fresh->contentsOf("B.TXT"), "new b") << behaviour.name;
+        EXPECT_EQ(old->contentsOf("b.txt"), "old b") << behaviour.name;
+    }
+}
+
+// A listing that shows every name in lower case hides the stored spelling: a name with bytes
+// beyond ASCII is refused, with its stored spelling and content kept; one of ASCII only changes.
+TEST(CaseMoverHiddenSpellings, NonAsciiNamesAreRefusedWhereTheListingHidesSpellings)
+{
+    FakeVolume volume;
+    std::shared_ptr<FakeDir> dir = volume.make("/v/d/", LowNtfsIgnoringCase);
+    dir->add("\xC3\x89"
+             "COLE.txt",
+             "ecole");
+    dir->add("Report.TXT", "report");
+    const std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
+    EXPECT_EQ(lines, (std::vector<std::string>{"/v/d/\xC3\xA9"
+                                               "cole.txt >> /v/d/\xC3\xA9"
+                                               "COLE.TXT (failed: "
+                                                   + std::string(HiddenSpellingReason) + ")",
+                                               "/v/d/report.txt >> /v/d/REPORT.TXT"}));
+    EXPECT_EQ(dir->names(), (std::vector<std::string>{"REPORT.TXT", "\xC3\x89"
+                                                                    "COLE.txt"}));
+    EXPECT_EQ(dir->contents(), (std::vector<std::string>{"ecole", "report"}));
 }
 
 } // namespace

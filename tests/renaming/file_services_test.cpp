@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -141,6 +146,30 @@ TEST(FileServicesPosix, FailureReasonIsTheTrimmedSystemText)
     const MoveOutcome outcome =
         testing::movePath(dir.prefix() + "missing", dir.prefix() + "MISSING");
     EXPECT_EQ(outcome.reason, "No such file or directory");
+}
+
+// The log is English in every language of the program: a German desktop gives the same reason.
+TEST(FileServicesPosix, FailureReasonIsEnglishWhateverTheLocale)
+{
+    const char *language = std::getenv("LANGUAGE");
+    const std::string savedLanguage = language ? language : "";
+    const std::string savedLocale = std::setlocale(LC_ALL, nullptr);
+    // C.UTF-8 is always there, and LANGUAGE picks the messages' language beside it.
+    ::setenv("LANGUAGE", "de", 1);
+    const bool switched =
+        std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "C.UTF-8");
+    const std::string local = std::strerror(ENOENT);
+    TempDir dir;
+    const MoveOutcome outcome =
+        testing::movePath(dir.prefix() + "missing", dir.prefix() + "MISSING");
+    std::setlocale(LC_ALL, savedLocale.c_str());
+    if (language)
+        ::setenv("LANGUAGE", savedLanguage.c_str(), 1);
+    else
+        ::unsetenv("LANGUAGE");
+    EXPECT_EQ(outcome.reason, "No such file or directory");
+    if (!switched || local == "No such file or directory")
+        std::printf("no German messages here: the reason was only compared with English\n");
 }
 
 TEST(FileServicesPosix, AttributeWordsFollowTheEntry)
