@@ -175,6 +175,79 @@ TEST_F(WithoutFlag, OnlyRegularFilesAreMovedSo)
     EXPECT_EQ(dir_.names(), (std::vector<std::string>{"link", "sub"}));
 }
 
+// Individual files: a folder moved aside and replaced by a new one of the same name while the
+// run is in it. The rest of the list is renamed in the new folder, which its paths name, and the
+// old folder's files stay as they are.
+TEST(RenameRunRace, FolderReplacedMidRunIsOpenedAfresh)
+{
+    TempDir dir;
+    dir.makeDir("photos");
+    dir.write("photos/a.jpg", "old a");
+    dir.write("photos/b.jpg", "old b");
+    // Another program acts right after the run's first rename in the folder.
+    class Swapping final : public FileServices {
+    public:
+        explicit Swapping(const TempDir &dir) : dir_(dir) {}
+        bool IsExistingDirectory(const std::string &path) override
+        {
+            return systemFileServices().IsExistingDirectory(path);
+        }
+        bool IsExistingFile(const std::string &path) override
+        {
+            return systemFileServices().IsExistingFile(path);
+        }
+        std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
+                                                       std::string &reason) override
+        {
+            class Access final : public testing::ForwardingAccess {
+            public:
+                Access(std::unique_ptr<DirectoryAccess> inner, Swapping &owner)
+                    : ForwardingAccess(std::move(inner)), owner_(owner)
+                {
+                }
+                StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
+                {
+                    const StepOutcome step = ForwardingAccess::renameNoReplace(from, to);
+                    if (!owner_.swapped_) {
+                        owner_.swapped_ = true;
+                        std::filesystem::rename(owner_.dir_.at("photos"), owner_.dir_.at("aside"));
+                        owner_.dir_.makeDir("photos");
+                        owner_.dir_.write("photos/b.jpg", "new b");
+                    }
+                    return step;
+                }
+
+            private:
+                Swapping &owner_;
+            };
+            std::unique_ptr<DirectoryAccess> inner =
+                systemFileServices().openDirectory(directory, reason);
+            if (!inner)
+                return nullptr;
+            return std::make_unique<Access>(std::move(inner), *this);
+        }
+        std::string processTag() override { return systemFileServices().processTag(); }
+        void pause(int milliseconds) override { systemFileServices().pause(milliseconds); }
+
+    private:
+        const TempDir &dir_;
+        bool swapped_ = false;
+    };
+    Swapping files(dir);
+    const RunLog run =
+        testing::runLogged({RenameMode::IndividualFiles,
+                            CaseMode::Upper,
+                            "",
+                            {dir.prefix() + "photos/a.jpg", dir.prefix() + "photos/b.jpg"}},
+                           files);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             dir.prefix() + "photos/a.jpg >> " + dir.prefix() + "photos/A.JPG",
+                             dir.prefix() + "photos/b.jpg >> " + dir.prefix() + "photos/B.JPG"}));
+    EXPECT_EQ(dir.read("photos/B.JPG"), "new b");
+    EXPECT_EQ(dir.names("aside"), (std::vector<std::string>{"A.JPG", "b.jpg"}));
+    EXPECT_EQ(dir.read("aside/b.jpg"), "old b");
+}
+
 // An editor saving files atomically while the run renames them: every save exists afterwards.
 TEST(RenameRunRace, AtomicSavesOnAVolumeWithoutTheFlagLoseNothing)
 {
