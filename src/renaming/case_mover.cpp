@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/ascii_text.h"
@@ -176,6 +177,7 @@ struct CaseMover::Directory {
     bool hidesSpellings = false; // the listing did not show the probe's name as it was made
     LinkRule links = LinkRule::Untried;
     bool noReplaceMissing = false;  // a no-replace rename was refused as unsupported here
+    bool walked = false;            // listed for a walk, which finishes here
     std::optional<Spellings> names; // the run's own listing, kept current with its renames
     int readBacks = 0;
     bool waitedForStaleName = false;
@@ -270,8 +272,12 @@ bool isOwnName(std::string_view name)
         return name.size() > ProbeMark.size();
     // A temporary: any name, the mark, then the process tag and a token (a counter once). Only
     // the last mark can be followed by nothing but letters, digits and one '-'.
-    const std::size_t mark = toLowerAscii(name).rfind(OwnMark);
-    return mark != std::string::npos && isTagAndToken(name.substr(mark + OwnMark.size()));
+    for (std::size_t at = name.size() + 1 > OwnMark.size() ? name.size() + 1 - OwnMark.size() : 0;
+         at-- > 0;) {
+        if (equalsIgnoringAsciiCase(name.substr(at, OwnMark.size()), OwnMark))
+            return isTagAndToken(name.substr(at + OwnMark.size()));
+    }
+    return false;
 }
 
 CaseMover::CaseMover(FileServices &files) : files_(files) {}
@@ -280,9 +286,12 @@ CaseMover::~CaseMover() = default;
 
 CaseMover::Directory &CaseMover::open(const std::string &directory)
 {
+    // An existence test asked just before has made the check, and a walked directory is finished
+    // where it was listed: its entries are the ones the walk read there.
+    const Directory *checked = std::exchange(justChecked_, nullptr);
     if (const auto found = byPath_.find(directory); found != byPath_.end()) {
         const Directory &known = *found->second->second;
-        if (known.access && !known.access->stillNamed()) {
+        if (known.access && !known.walked && &known != checked && !known.access->stillNamed()) {
             // Another directory has taken the path: what was learned was learned of the old one.
             held_.erase(found->second);
             byPath_.erase(found);
@@ -312,6 +321,7 @@ ListingEnd CaseMover::list(const std::string &directory, std::vector<DirectoryEn
     if (!dir.access)
         return ListingEnd::CannotStart;
     const ListingEnd end = dir.access->EnumerateEntries(entries);
+    dir.walked = true;
     // Only a whole listing tells which names have twins.
     if (end == ListingEnd::Complete)
         dir.names.emplace(namesOf(entries));
@@ -321,6 +331,7 @@ ListingEnd CaseMover::list(const std::string &directory, std::vector<DirectoryEn
 bool CaseMover::isExistingFile(const std::string &directory, const std::string &name)
 {
     Directory &dir = open(directory);
+    justChecked_ = &dir;
     if (!dir.access)
         return false;
     const EntryType type = dir.access->typeOf(name, Links::Followed);

@@ -44,13 +44,13 @@
 // rename an entry back or hide a name between our step and our look, and every one of those was
 // once taken for proof. Whether the volume folds is a property of the directory, not of its
 // contents, so what the probe showed holds for the rest of the run in the directory held open,
-// and a directory is held only while its path still names it. What each kind of rename does with
-// a change of case (respell, do nothing, refuse) is then learned on the probe's file too,
-// unwatched by anyone. The probe's name is made in mixed case: a listing that does not show it
-// as made hides stored spellings (lowntfs-3g -o ignore_case lists every name in lower case), and
-// there a change of a name with bytes beyond ASCII is refused, as its stored spelling is unknown.
-// Twins the run's own listing holds (Wine over a volume that respects case shows them) are never
-// touched. Stale knowledge can make a rename fail, never replace another entry.
+// and outside a walk a directory is held only while its path still names it. What each kind of
+// rename does with a change of case (respell, do nothing, refuse) is then learned on the probe's
+// file too, unwatched by anyone. The probe's name is made in mixed case: a listing that does not
+// show it as made hides stored spellings (lowntfs-3g -o ignore_case lists every name in lower
+// case), and there a change of a name with bytes beyond ASCII is refused, as its stored spelling is
+// unknown. Twins the run's own listing holds (Wine over a volume that respects case shows them) are
+// never touched. Stale knowledge can make a rename fail, never replace another entry.
 
 #include <list>
 #include <memory>
@@ -90,7 +90,9 @@ public:
     CaseMover &operator=(const CaseMover &) = delete;
 
     // The entries of `directory`, read through the same open directory the moves there use; a
-    // complete listing is also what the run knows of the directory's names.
+    // complete listing is also what the run knows of the directory's names. The moves of a walk
+    // are made in the directory listed, even if another takes its path meanwhile; every other
+    // move uses a held directory only while its path still names it.
     ListingEnd list(const std::string &directory, std::vector<DirectoryEntry> &entries);
     // Gives the entry `name` of `directory` the name `wanted`; a failure says why, and where the
     // entry was left when that is not under either name.
@@ -124,6 +126,7 @@ private:
     using Held = std::list<std::pair<std::string, std::unique_ptr<Directory>>>;
     Held held_; // most recently used first
     std::unordered_map<std::string, Held::iterator> byPath_;
+    const Directory *justChecked_ = nullptr; // opened, or checked, by the call just before
 };
 
 } // namespace vastrel

@@ -805,9 +805,7 @@ TEST(CaseMoverStale, TwinMadeAfterTheListingIsKept)
     EXPECT_EQ(dir->contentsOf("IMG_007.JPG"), photo(7));
 }
 
-// The lines name paths: once another folder has the path, the rest of the run is made there, and
-// what was learned of the old folder (it folds case) is not taken for the new one (it does not).
-TEST(CaseMoverStale, DirectoryReplacedMidRunIsOpenedAfresh)
+TEST(CaseMoverStale, DirectoryReplacedMidRunIsNotTouched)
 {
     FakeVolume volume;
     std::shared_ptr<FakeDir> original = photos(volume, ExfatFuse, 10);
@@ -815,7 +813,6 @@ TEST(CaseMoverStale, DirectoryReplacedMidRunIsOpenedAfresh)
     original->onStep = [&](const Step &step) -> std::optional<StepOutcome> {
         if (step.from == photo(4) && !replacement) {
             // Another program moves the folder away and puts one that respects case in its place.
-            volume.dirs["/v/moved/"] = original;
             replacement = volume.make("/v/d/", Ext4);
             for (int i = 0; i < 10; ++i) {
                 replacement->add(photo(i), "lower");
@@ -826,16 +823,11 @@ TEST(CaseMoverStale, DirectoryReplacedMidRunIsOpenedAfresh)
     };
     const std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
     ASSERT_TRUE(replacement);
-    ASSERT_EQ(lines.size(), 10u);
-    EXPECT_EQ(failedLines(lines), 5u) << "the new folder's twins are refused";
-    EXPECT_EQ(lines[5], "/v/d/img_005.jpg >> /v/d/IMG_005.JPG (failed: File exists)");
-    std::vector<std::string> half = photoNames(5, CaseMode::Upper);
-    for (int i = 5; i < 10; ++i)
-        half.push_back(photo(i));
-    EXPECT_EQ(original->names(), half);
+    EXPECT_EQ(failedLines(lines), 0u);
+    EXPECT_EQ(original->names(), photoNames(10, CaseMode::Upper));
     EXPECT_EQ(original->replaced + replacement->replaced, 0);
     EXPECT_EQ(replacement->entries.size(), 20u);
-    EXPECT_EQ(replacement->contentsOf(photo(7)), "lower");
+    EXPECT_EQ(replacement->steps, 0);
 }
 
 TEST(CaseMoverStale, EntryRemovedAfterTheListingFailsWithTheSystemsReason)
