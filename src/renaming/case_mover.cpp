@@ -320,12 +320,25 @@ ListingEnd CaseMover::list(const std::string &directory, std::vector<DirectoryEn
     Directory &dir = open(directory);
     if (!dir.access)
         return ListingEnd::CannotStart;
-    const ListingEnd end = dir.access->EnumerateEntries(entries);
+    // The walk's listing is read while the probe's first file exists, so it also shows, at no
+    // cost, whether the listing keeps stored spellings.
+    std::optional<ListingEnd> end;
+    probe(dir, [&]() -> std::optional<std::vector<std::string>> {
+        end = dir.access->EnumerateEntries(entries);
+        if (*end != ListingEnd::Complete)
+            return std::nullopt;
+        return namesOf(entries);
+    });
+    if (!end)
+        end = dir.access->EnumerateEntries(entries);
     dir.walked = true;
-    // Only a whole listing tells which names have twins.
-    if (end == ListingEnd::Complete)
-        dir.names.emplace(namesOf(entries));
-    return end;
+    // Only a whole listing tells which names have twins; the probe's own name is none of them.
+    if (*end == ListingEnd::Complete) {
+        std::vector<std::string> names = namesOf(entries);
+        std::erase_if(names, [](const std::string &name) { return isOwnName(name); });
+        dir.names.emplace(names);
+    }
+    return *end;
 }
 
 bool CaseMover::isExistingFile(const std::string &directory, const std::string &name)
@@ -399,7 +412,7 @@ MoveOutcome CaseMover::withoutReplacing(Directory &dir, const std::string &from,
 // Once per directory, before its first case-only change: a fresh file no other program can know
 // of, then its other-case spelling. Only a directory that folds case refuses the second, and
 // then the file shows, unwatched by anyone, what each kind of rename does with a change of case.
-void CaseMover::probe(Directory &dir)
+void CaseMover::probe(Directory &dir, const Listing &whileMade)
 {
     if (dir.probed)
         return;
@@ -412,7 +425,7 @@ void CaseMover::probe(Directory &dir)
         return;
     }
     // A listing that cannot be read cannot show stored spellings either.
-    const std::optional<std::vector<std::string>> listed = dir.readBack();
+    const std::optional<std::vector<std::string>> listed = whileMade ? whileMade() : dir.readBack();
     dir.hidesSpellings = !listed || !holds(*listed, name);
     const StepOutcome second = dir.access->createNew(other);
     if (second.result == StepResult::Done) {

@@ -52,8 +52,10 @@
 // unknown. Twins the run's own listing holds (Wine over a volume that respects case shows them) are
 // never touched. Stale knowledge can make a rename fail, never replace another entry.
 
+#include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -112,7 +114,9 @@ public:
 private:
     struct Directory;
     Directory &open(const std::string &directory);
-    void probe(Directory &dir);
+    // A listing read while the probe's first file exists; empty where it cannot be read whole.
+    using Listing = std::function<std::optional<std::vector<std::string>>()>;
+    void probe(Directory &dir, const Listing &whileMade = {});
     MoveOutcome respellFolding(Directory &dir, const std::string &name, const std::string &wanted);
     MoveOutcome withoutReplacing(Directory &dir, const std::string &from,
                                  const std::string &wanted);

@@ -146,7 +146,7 @@ TEST_P(AttributeWordTest, OnlyTheDirectoryFlagAloneIsSkipped)
         EXPECT_EQ(run.lines, std::vector<std::string>{row.line});
     } else {
         EXPECT_TRUE(run.lines.empty());
-        EXPECT_EQ(files.calls.size(), 2u) << "no move for a skipped entry";
+        EXPECT_EQ(files.calls.size(), 3u) << "no move for a skipped entry";
     }
 }
 
@@ -183,9 +183,9 @@ TEST_P(DirectoryTextTest, TestsTheTextAsTypedAndWalksItsPrefix)
     files.directories = {row.text};
     files.entries = {{"x.txt", 0x20}};
     const RunLog run = runDirectory(files, row.text, CaseMode::Upper, row.style);
-    ASSERT_GE(files.calls.size(), 2u);
+    ASSERT_GE(files.calls.size(), 3u);
     EXPECT_EQ(files.calls[0], std::string("dir? ") + row.text);
-    EXPECT_EQ(files.calls[1], std::string("list ") + row.pattern);
+    EXPECT_EQ(files.calls[2], std::string("list ") + row.pattern);
     EXPECT_EQ(run.lines, std::vector<std::string>{row.line});
 }
 
@@ -239,7 +239,8 @@ TEST(RenameRunDirectory, ListingThatCannotStartRenamesNothing)
     const RunLog run = runDirectory(files, "C:\\Locked", CaseMode::Lower, PathStyle::Windows, 9);
     EXPECT_TRUE(run.lines.empty());
     EXPECT_EQ(run.extent, 9);
-    EXPECT_EQ(files.calls, (std::vector<std::string>{"dir? C:\\Locked", "list C:\\Locked\\*"}));
+    EXPECT_EQ(files.calls, (std::vector<std::string>{"dir? C:\\Locked", "probe C:\\Locked\\",
+                                                     "list C:\\Locked\\*"}));
 }
 
 // A listing that stops on an error part-way: what it read is processed, as at a normal end.
@@ -282,7 +283,7 @@ TEST(RenameRunDirectory, ListedTwinsAreRefusedUntouched)
     EXPECT_EQ(run.lines,
               (std::vector<std::string>{"/srv/readme >> /srv/README" + why,
                                         "/srv/README >> /srv/README" + why, "/srv/x >> /srv/X"}));
-    EXPECT_EQ(files.calls, (std::vector<std::string>{"dir? /srv", "list /srv/*", "probe /srv/",
+    EXPECT_EQ(files.calls, (std::vector<std::string>{"dir? /srv", "probe /srv/", "list /srv/*",
                                                      "move /srv/x -> /srv/X"}));
 }
 
@@ -297,7 +298,7 @@ TEST(RenameRunDirectory, EachLineIsHandedOutRightAfterItsMove)
     // A listed name already in the target case is checked on disk, not taken from the listing:
     // this directory respects case, so the name as it stands is the stored one.
     EXPECT_EQ(calls,
-              (std::vector<std::string>{"dir? C:\\D", "list C:\\D\\*", "probe C:\\D\\",
+              (std::vector<std::string>{"dir? C:\\D", "probe C:\\D\\", "list C:\\D\\*",
                                         "line C:\\D\\a >> C:\\D\\a", "move C:\\D\\B -> C:\\D\\b",
                                         "line C:\\D\\B >> C:\\D\\b"}));
 }
