@@ -267,6 +267,9 @@ struct CaseMover::Directory {
 
 bool isOwnName(std::string_view name)
 {
+    // Most names hold no '-': the quick answer for them.
+    if (name.find('-') == std::string_view::npos)
+        return false;
     // A probe: the mark, then the process tag and a token.
     if (startsWithIgnoringAsciiCase(name, ProbeMark))
         return name.size() > ProbeMark.size();
@@ -364,12 +367,14 @@ MoveOutcome CaseMover::MovePath(const std::string &oldPath, const std::string &n
 MoveOutcome CaseMover::move(const std::string &directory, const std::string &name,
                             const std::string &wanted)
 {
-    if (isOwnName(name) || isOwnName(wanted))
+    // A change of case keeps a name of the program's own kind one, and any other name not one.
+    const bool caseOnly = equalsIgnoringAsciiCase(name, wanted);
+    if (isOwnName(name) || (!caseOnly && isOwnName(wanted)))
         return failed(OwnNameReason);
     Directory &dir = open(directory);
     if (!dir.access)
         return failed(dir.openFailure);
-    if (!equalsIgnoringAsciiCase(name, wanted)) {
+    if (!caseOnly) {
         // Not a change of case: a rename that never replaces is safe.
         return withoutReplacing(dir, name, wanted);
     }
