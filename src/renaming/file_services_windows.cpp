@@ -190,6 +190,19 @@ bool isNameTaken(DWORD error)
 // makes that refusal and the rename one atomic step; Wine does not (it looks the target up, then
 // calls the system's plain rename), so under Wine a program of the host that creates the target
 // in between is replaced, and nothing this layer calls can close that gap.
+//
+// Under Wine over exfat-fuse (any volume served through libfuse's path-based interface without
+// its hard_remove option) a host program can destroy a file no step of ours replaces. Wine's
+// MoveFileW holds the entry open while it renames it (and until the volume hears of the close).
+// When another program renames an entry onto a name that is open, libfuse first moves the open
+// name's file to a ".fuse_hidden…" name and deletes it at its last close. On exFAT every
+// spelling of a name reaches one file, so a host program respelling a file onto the spelling
+// Wine holds sends that very file aside: its own rename then fails, our step fails ("File not
+// found") or has already succeeded, and the file is gone when Wine lets go. No code of ours is
+// needed: `exec 3<img.jpg; mv IMG.JPG img.jpg; exec 3<&-` on such a mount loses img.jpg, and a
+// program that only calls MoveFileW back and forth under Wine loses its file the same way while
+// a host program respells it. exfat-fuse 1.3 does not pass hard_remove on to libfuse, and every
+// rename Wine offers goes through an open handle, so this layer cannot avoid it.
 class WindowsDirectory final : public DirectoryAccess {
 public:
     explicit WindowsDirectory(std::wstring prefix) : prefix_(std::move(prefix)) {}
