@@ -59,6 +59,13 @@ inline std::string reasonFromMessage(std::string_view message)
     return std::string(message);
 }
 
+// The reason a step is refused on a name that does not convert to UTF-8 and back unchanged (on
+// Windows an unpaired surrogate; under Wine a Unix name that is not UTF-8, shown with U+FFFD in
+// place of each bad byte): the name the run holds is not the stored one, and a rename through
+// it would store the replacement character in place of what was there.
+inline constexpr const char *UnconvertibleNameReason =
+    "the name does not convert to UTF-8 and back unchanged";
+
 // How a listing ended.
 enum class ListingEnd : unsigned char {
     Complete,
