@@ -193,6 +193,49 @@ TEST_F(CaseIgnoringVolume, ListedPathTypedInAnotherCaseIsRespelled)
     EXPECT_EQ(dir.read("ABC"), "a");
 }
 
+// The exFAT volume the Windows lane mounts through exfat-fuse (VASTREL_EXFAT_DIR). There,
+// libfuse answers a rename onto a name some program holds open by moving that name's file aside
+// and deleting it at the last close; every spelling of a name reaches one file, so a one-step
+// respelling onto a spelling another program holds open would delete the file being renamed.
+// The run's steps never rename onto a spelling its entry has while it has it: another program
+// holding the wanted spelling open costs a refusal at most, never the file.
+TEST(WindowsExfatVolume, FileHeldOpenUnderTheWantedSpellingIsKept)
+{
+    const char *root = std::getenv("VASTREL_EXFAT_DIR");
+    if (!root || !*root || !fs::is_directory(testing::pathFrom(root)))
+        GTEST_SKIP() << "VASTREL_EXFAT_DIR names no mounted exFAT volume (./dev test mounts one)";
+    const TempDir outer(testing::pathFrom(root), "exfat");
+    const TempDir dir(outer.path(), "held");
+    if (!ignoresCase(dir))
+        GTEST_SKIP() << root << " does not ignore case: not mounted?";
+    const struct {
+        std::string stored, held;
+        CaseMode mode;
+    } cases[] = {
+        {"REPORT.TXT", "report.txt", CaseMode::Lower},
+        {"notes.txt", "NOTES.TXT", CaseMode::Upper},
+        {"Mixed.Doc", "MIXED.DOC", CaseMode::Upper},
+    };
+    for (const auto &c : cases) {
+        dir.write(c.stored, "kept " + c.stored);
+        const HANDLE held = ::CreateFileW(dir.at(c.held).wstring().c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE) << c.held << ": error " << ::GetLastError();
+        const RunLog result = runDirectory(dir.text(), c.mode);
+        const std::vector<std::string> whileHeld = dir.names();
+        ::CloseHandle(held);
+        ASSERT_EQ(result.lines.size(), 1u) << c.stored;
+        // Under its old name where the line says the rename failed, else under the new one.
+        const std::string expected =
+            failedLines(result.lines) == 0 ? ApplyCase(c.stored, c.mode) : c.stored;
+        EXPECT_EQ(whileHeld, std::vector<std::string>{expected}) << result.lines.front();
+        EXPECT_EQ(dir.names(), std::vector<std::string>{expected}) << result.lines.front();
+        EXPECT_EQ(dir.read(expected), "kept " + c.stored) << result.lines.front();
+        fs::remove(dir.at(expected));
+    }
+}
+
 std::string withSlashes(std::string text)
 {
     for (char &c : text) {
