@@ -28,6 +28,9 @@ inline constexpr std::uint32_t ReparsePoint = 0x400;
 struct DirectoryEntry {
     std::string name; // without directory part, UTF-8 (raw bytes on POSIX)
     std::uint32_t attributes = 0;
+    // False where the stored name has no exact UTF-8 spelling (Windows) and `name` stands in for
+    // it: the run refuses the entry with UnconvertibleNameReason and acts on no spelling of it.
+    bool exactName = true;
 };
 
 struct MoveOutcome {

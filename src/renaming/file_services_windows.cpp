@@ -260,9 +260,8 @@ public:
     ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
     {
         entries.clear();
-        return readListing([&](const WIN32_FIND_DATAW &data) {
-            entries.push_back({listedName(data.cFileName), data.dwFileAttributes});
-        });
+        return readListing(
+            [&](const WIN32_FIND_DATAW &data) { entries.push_back(listedEntry(data)); });
     }
 
     std::optional<std::vector<std::string>> listNames() override
@@ -271,7 +270,7 @@ public:
         // of one path may echo the spelling that was asked for.
         std::vector<std::string> names;
         const ListingEnd end = readListing(
-            [&](const WIN32_FIND_DATAW &data) { names.push_back(listedName(data.cFileName)); });
+            [&](const WIN32_FIND_DATAW &data) { names.push_back(listedEntry(data).name); });
         if (end != ListingEnd::Complete)
             return std::nullopt;
         return names;
@@ -335,18 +334,23 @@ public:
     }
 
 private:
-    // A listed name as the run gets it; one without an exact UTF-8 spelling is remembered, so
-    // that every step through the spelling it was given is refused.
-    std::string listedName(const wchar_t *stored)
+    // A listed entry as the run gets it. One whose name has no exact UTF-8 spelling (an unpaired
+    // surrogate; under Wine a Unix name that is not UTF-8) says so, and the spelling it is given
+    // is remembered, so that every step through it is refused.
+    DirectoryEntry listedEntry(const WIN32_FIND_DATAW &data)
     {
-        std::string name;
-        if (!storedNameText(stored, name)) {
-            std::string folded = toLowerAscii(name);
+        DirectoryEntry entry;
+        entry.attributes = data.dwFileAttributes;
+        entry.exactName = storedNameText(data.cFileName, entry.name);
+        if (!entry.exactName) {
+            std::string folded = toLowerAscii(entry.name);
             if (std::find(unconvertible_.begin(), unconvertible_.end(), folded)
                 == unconvertible_.end())
                 unconvertible_.push_back(std::move(folded));
+        } else if (entry.name.find(ReplacementCharacter) != std::string::npos) {
+            entry.exactName = !storesOtherBytes(prefix_ + data.cFileName, entry.name);
         }
-        return name;
+        return entry;
     }
 
     // Whether a step through `name` could reach an entry whose stored name is not the name's

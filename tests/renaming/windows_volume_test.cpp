@@ -531,7 +531,8 @@ std::string contentsOf(const fs::path &path)
 // Under Wine a Unix name that is not UTF-8 shows U+FFFD for each byte that does not convert, and
 // Wine finds the entry again through that spelling: a rename through it would store U+FFFD in
 // place of the byte. Such names are refused with their reason and left as they are, whether the
-// run lists them or the user does; a name that holds U+FFFD itself is renamed like any other.
+// run lists them or the user does, and a listed one without a letter too (its line would show a
+// spelling the volume does not store); a name that holds U+FFFD itself is renamed like any other.
 class UnconvertibleNames : public ::testing::Test {
 protected:
     void SetUp() override
@@ -547,7 +548,7 @@ protected:
     // What the folder holds on disk with the two names that convert spelled as given.
     static std::vector<std::string> untouched(const std::string &kept, const std::string &plain)
     {
-        return sorted({kept, "note\xED\xA0\x80.txt", "photo\xFF.jpg", plain});
+        return sorted({kept, "1999\xFF.123", "note\xED\xA0\x80.txt", "photo\xFF.jpg", plain});
     }
     std::string refused(const std::string &from, const std::string &to) const
     {
@@ -559,6 +560,7 @@ protected:
         EXPECT_EQ(contentsOf(folder / testing::pathFrom("note" + Fffd + Fffd + ".txt")),
                   "surrogate");
         EXPECT_EQ(contentsOf(folder / testing::pathFrom("kept" + Fffd + ".txt")), "replacement");
+        EXPECT_EQ(contentsOf(folder / testing::pathFrom("1999" + Fffd + ".123")), "no letter");
     }
 
     const std::string Fffd = "\xEF\xBF\xBD";
@@ -571,6 +573,7 @@ TEST_F(UnconvertibleNames, DirectoryRunRefusesThemAndRenamesTheRest)
     const RunLog upper = runDirectory(testing::pathText(folder), CaseMode::Upper);
     EXPECT_EQ(sorted(upper.lines),
               sorted({p + "kept" + Fffd + ".txt >> " + p + "KEPT" + Fffd + ".TXT",
+                      refused("1999" + Fffd + ".123", "1999" + Fffd + ".123"),
                       refused("note" + Fffd + Fffd + ".txt", "NOTE" + Fffd + Fffd + ".TXT"),
                       refused("photo" + Fffd + ".jpg", "PHOTO" + Fffd + ".JPG"),
                       p + "plain.txt >> " + p + "PLAIN.TXT"}));
@@ -578,7 +581,7 @@ TEST_F(UnconvertibleNames, DirectoryRunRefusesThemAndRenamesTheRest)
     expectContentsKept();
 
     const RunLog lower = runDirectory(testing::pathText(folder), CaseMode::Lower);
-    EXPECT_EQ(failedLines(lower.lines), 2u);
+    EXPECT_EQ(failedLines(lower.lines), 3u);
     EXPECT_EQ(unixNamesIn(folder), untouched("kept" + Fffd + ".txt", "plain.txt"));
     expectContentsKept();
     EXPECT_FALSE(anyTemporary(unixNamesIn(folder)));
