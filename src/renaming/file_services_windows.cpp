@@ -64,6 +64,9 @@ bool toUtf8(std::wstring_view wide, std::string &text)
            == count;
 }
 
+// U+FFFD, the replacement character, in UTF-8.
+constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
+
 // A stored name as UTF-8. A name that is not valid UTF-16 (an unpaired surrogate) has no exact
 // UTF-8 spelling: it gets U+FFFD in place of what does not convert, for the line that refuses
 // it, and false.
@@ -76,14 +79,11 @@ bool storedNameText(const wchar_t *stored, std::string &text)
     if (count <= 1
         || ::WideCharToMultiByte(CP_UTF8, 0, stored, -1, text.data(), count, nullptr, nullptr)
                != count)
-        text = "\xEF\xBF\xBD";
+        text = ReplacementCharacter;
     else
         text.pop_back(); // the terminator
     return false;
 }
-
-// U+FFFD, the replacement character, in UTF-8.
-constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
 
 // Wine's own export that gives the Unix path a Windows path reaches; null on Windows itself.
 using UnixPathOf = char *(CDECL *)(const wchar_t *);
