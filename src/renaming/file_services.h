@@ -28,6 +28,9 @@ inline constexpr std::uint32_t ReparsePoint = 0x400;
 struct DirectoryEntry {
     std::string name; // without directory part, UTF-8 (raw bytes on POSIX)
     std::uint32_t attributes = 0;
+    // False where the stored name has no exact UTF-8 spelling (Windows) and `name` stands in for
+    // it: the run refuses the entry with UnconvertibleNameReason and acts on no spelling of it.
+    bool exactName = true;
 };
 
 struct MoveOutcome {
@@ -58,6 +61,13 @@ inline std::string reasonFromMessage(std::string_view message)
         message.remove_suffix(1);
     return std::string(message);
 }
+
+// The reason a step is refused on a name that does not convert to UTF-8 and back unchanged (on
+// Windows an unpaired surrogate; under Wine a Unix name that is not UTF-8, shown with U+FFFD in
+// place of each bad byte): the name the run holds is not the stored one, and a rename through
+// it would store the replacement character in place of what was there.
+inline constexpr const char *UnconvertibleNameReason =
+    "the name does not convert to UTF-8 and back unchanged";
 
 // How a listing ended.
 enum class ListingEnd : unsigned char {

@@ -7,6 +7,7 @@
 
 #include "renaming/file_services.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -61,6 +62,55 @@ bool toUtf8(std::wstring_view wide, std::string &text)
     return ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, text.data(),
                                  count, nullptr, nullptr)
            == count;
+}
+
+// U+FFFD, the replacement character, in UTF-8.
+constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
+
+// A stored name as UTF-8. A name that is not valid UTF-16 (an unpaired surrogate) has no exact
+// UTF-8 spelling: it gets U+FFFD in place of what does not convert, for the line that refuses
+// it, and false.
+bool storedNameText(const wchar_t *stored, std::string &text)
+{
+    if (toUtf8(stored, text))
+        return true;
+    const int count = ::WideCharToMultiByte(CP_UTF8, 0, stored, -1, nullptr, 0, nullptr, nullptr);
+    text.assign(count > 1 ? static_cast<std::size_t>(count) : 1, '\0');
+    if (count <= 1
+        || ::WideCharToMultiByte(CP_UTF8, 0, stored, -1, text.data(), count, nullptr, nullptr)
+               != count)
+        text = ReplacementCharacter;
+    else
+        text.pop_back(); // the terminator
+    return false;
+}
+
+// Wine's own export that gives the Unix path a Windows path reaches; null on Windows itself.
+using UnixPathOf = char *(CDECL *)(const wchar_t *);
+UnixPathOf wineUnixPathOf()
+{
+    static const UnixPathOf function = reinterpret_cast<UnixPathOf>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    return function;
+}
+
+// Under Wine, whether the entry a path reaches (or would make) stores other bytes than `name`,
+// ASCII case aside. Wine shows each byte of a Unix name that is not UTF-8 as U+FFFD, and finds
+// the entry again through that spelling, so a rename through it would store U+FFFD in its place.
+// Where that cannot be told, the answer is yes.
+bool storesOtherBytes(const std::wstring &path, std::string_view name)
+{
+    const UnixPathOf unixPathOf = wineUnixPathOf();
+    if (!unixPathOf)
+        return false;
+    char *unixPath = unixPathOf(path.c_str());
+    if (!unixPath)
+        return true;
+    std::string_view stored(unixPath);
+    stored.remove_prefix(stored.rfind('/') == std::string_view::npos ? 0 : stored.rfind('/') + 1);
+    const bool other = !equalsIgnoringAsciiCase(stored, name);
+    ::HeapFree(::GetProcessHeap(), 0, unixPath);
+    return other;
 }
 
 bool isSlash(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -190,6 +240,19 @@ bool isNameTaken(DWORD error)
 // makes that refusal and the rename one atomic step; Wine does not (it looks the target up, then
 // calls the system's plain rename), so under Wine a program of the host that creates the target
 // in between is replaced, and nothing this layer calls can close that gap.
+//
+// Under Wine over exfat-fuse (any volume served through libfuse's path-based interface without
+// its hard_remove option) a host program can destroy a file no step of ours replaces. Wine's
+// MoveFileW holds the entry open while it renames it (and until the volume hears of the close).
+// When another program renames an entry onto a name that is open, libfuse first moves the open
+// name's file to a ".fuse_hidden…" name and deletes it at its last close. On exFAT every
+// spelling of a name reaches one file, so a host program respelling a file onto the spelling
+// Wine holds sends that very file aside: its own rename then fails, our step fails ("File not
+// found") or has already succeeded, and the file is gone when Wine lets go. No code of ours is
+// needed: `exec 3<img.jpg; mv IMG.JPG img.jpg; exec 3<&-` on such a mount loses img.jpg, and a
+// program that only calls MoveFileW back and forth under Wine loses its file the same way while
+// a host program respells it. exfat-fuse 1.3 does not pass hard_remove on to libfuse, and every
+// rename Wine offers goes through an open handle, so this layer cannot avoid it.
 class WindowsDirectory final : public DirectoryAccess {
 public:
     explicit WindowsDirectory(std::wstring prefix) : prefix_(std::move(prefix)) {}
@@ -197,13 +260,8 @@ public:
     ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
     {
         entries.clear();
-        return readListing([&](const WIN32_FIND_DATAW &data) {
-            DirectoryEntry entry;
-            entry.attributes = data.dwFileAttributes;
-            // A stored name that is not valid UTF-16 has no UTF-8 spelling that names it.
-            if (toUtf8(data.cFileName, entry.name))
-                entries.push_back(std::move(entry));
-        });
+        return readListing(
+            [&](const WIN32_FIND_DATAW &data) { entries.push_back(listedEntry(data)); });
     }
 
     std::optional<std::vector<std::string>> listNames() override
@@ -211,11 +269,8 @@ public:
         // A listing reports the stored spelling on Windows and under Wine alike, where a lookup
         // of one path may echo the spelling that was asked for.
         std::vector<std::string> names;
-        const ListingEnd end = readListing([&](const WIN32_FIND_DATAW &data) {
-            std::string name;
-            if (toUtf8(data.cFileName, name))
-                names.push_back(std::move(name));
-        });
+        const ListingEnd end = readListing(
+            [&](const WIN32_FIND_DATAW &data) { names.push_back(listedEntry(data).name); });
         if (end != ListingEnd::Complete)
             return std::nullopt;
         return names;
@@ -241,7 +296,10 @@ public:
         std::wstring fromWide, targetWide;
         if (!toWide(from, fromWide) || !toWide(to, targetWide))
             return {StepResult::Failed, reasonText(ERROR_NO_UNICODE_TRANSLATION)};
-        if (::MoveFileW((prefix_ + fromWide).c_str(), (prefix_ + targetWide).c_str()))
+        const std::wstring fromPath = prefix_ + fromWide, targetPath = prefix_ + targetWide;
+        if (unconvertible(from, fromPath) || unconvertible(to, targetPath))
+            return {StepResult::Failed, UnconvertibleNameReason};
+        if (::MoveFileW(fromPath.c_str(), targetPath.c_str()))
             return {};
         const DWORD error = ::GetLastError();
         return {isNameTaken(error) ? StepResult::Taken : StepResult::Failed, reasonText(error)};
@@ -264,6 +322,8 @@ public:
         std::wstring wide;
         if (!toWide(name, wide) || wide.empty())
             return {StepResult::Failed, reasonText(ERROR_NO_UNICODE_TRANSLATION)};
+        if (unconvertible(name, prefix_ + wide))
+            return {StepResult::Failed, UnconvertibleNameReason};
         const HANDLE file =
             ::CreateFileW((prefix_ + wide).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
@@ -280,12 +340,45 @@ public:
         std::wstring wide;
         if (!toWide(name, wide) || wide.empty())
             return {StepResult::Failed, reasonText(ERROR_NO_UNICODE_TRANSLATION)};
+        if (unconvertible(name, prefix_ + wide))
+            return {StepResult::Failed, UnconvertibleNameReason};
         if (!::DeleteFileW((prefix_ + wide).c_str()))
             return {StepResult::Failed, reasonText(::GetLastError())};
         return {};
     }
 
 private:
+    // A listed entry as the run gets it. One whose name has no exact UTF-8 spelling (an unpaired
+    // surrogate; under Wine a Unix name that is not UTF-8) says so, and the spelling it is given
+    // is remembered, so that every step through it is refused.
+    DirectoryEntry listedEntry(const WIN32_FIND_DATAW &data)
+    {
+        DirectoryEntry entry;
+        entry.attributes = data.dwFileAttributes;
+        entry.exactName = storedNameText(data.cFileName, entry.name);
+        if (!entry.exactName) {
+            std::string folded = toLowerAscii(entry.name);
+            if (std::find(unconvertible_.begin(), unconvertible_.end(), folded)
+                == unconvertible_.end())
+                unconvertible_.push_back(std::move(folded));
+        } else if (entry.name.find(ReplacementCharacter) != std::string::npos) {
+            entry.exactName = !storesOtherBytes(prefix_ + data.cFileName, entry.name);
+        }
+        return entry;
+    }
+
+    // Whether a step through `name` could reach an entry whose stored name is not the name's
+    // UTF-8: one the listing gave U+FFFD for what does not convert, or under Wine one whose Unix
+    // name is not UTF-8. A U+FFFD that Windows stores is a character like any other.
+    bool unconvertible(const std::string &name, const std::wstring &path) const
+    {
+        if (name.find(ReplacementCharacter) == std::string::npos)
+            return false;
+        return std::find(unconvertible_.begin(), unconvertible_.end(), toLowerAscii(name))
+                   != unconvertible_.end()
+               || storesOtherBytes(path, name);
+    }
+
     // Reads the directory whole; a failure other than the end of the listing is told apart.
     template <class OnEntry> ListingEnd readListing(OnEntry &&onEntry) const
     {
@@ -303,6 +396,8 @@ private:
     }
 
     std::wstring prefix_;
+    std::vector<std::string> unconvertible_; // listed names without an exact UTF-8 spelling,
+                                             // ASCII-folded
 };
 
 class WindowsFileServices final : public FileServices {

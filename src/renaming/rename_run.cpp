@@ -71,8 +71,11 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
             if ((entry.attributes & ~attr::Directory) == 0 || isOwnName(entry.name))
                 continue;
             const std::string newName = ApplyCase(entry.name, request.caseMode);
+            // A name that stands in for one without an exact spelling is never acted on.
             logAttempt(prefix, entry.name, prefix, newName,
-                       keep(prefix, entry.name, newName, mover.move(prefix, entry.name, newName)));
+                       entry.exactName ? keep(prefix, entry.name, newName,
+                                              mover.move(prefix, entry.name, newName))
+                                       : MoveOutcome{false, UnconvertibleNameReason});
         }
     } else {
         for (const std::string &listed : request.fileList) {

@@ -287,6 +287,27 @@ TEST(RenameRunDirectory, ListedTwinsAreRefusedUntouched)
                                                      "move /srv/x -> /srv/X"}));
 }
 
+// A listed name that stands in for a stored one without an exact UTF-8 spelling (the Windows
+// layer gives U+FFFD there): refused with its reason, no step on any spelling of it, even where
+// no letter would change.
+TEST(RenameRunDirectory, NameWithoutAnExactSpellingIsRefusedUntouched)
+{
+    FakeFiles files;
+    files.directories = {"C:\\D"};
+    files.entries = {{"photo\xEF\xBF\xBD.jpg", 0x20, false},
+                     {"1999\xEF\xBF\xBD", 0x20, false},
+                     {"kept\xEF\xBF\xBD.txt", 0x20}};
+    const RunLog run = runDirectory(files, "C:\\D", CaseMode::Upper);
+    const std::string why = std::string(" (failed: ") + UnconvertibleNameReason + ")";
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             "C:\\D\\photo\xEF\xBF\xBD.jpg >> C:\\D\\PHOTO\xEF\xBF\xBD.JPG" + why,
+                             "C:\\D\\1999\xEF\xBF\xBD >> C:\\D\\1999\xEF\xBF\xBD" + why,
+                             "C:\\D\\kept\xEF\xBF\xBD.txt >> C:\\D\\KEPT\xEF\xBF\xBD.TXT"}));
+    EXPECT_EQ(files.calls, (std::vector<std::string>{
+                               "dir? C:\\D", "list C:\\D\\*", "probe C:\\D\\",
+                               "move C:\\D\\kept\xEF\xBF\xBD.txt -> C:\\D\\KEPT\xEF\xBF\xBD.TXT"}));
+}
+
 TEST(RenameRunDirectory, EachLineIsHandedOutRightAfterItsMove)
 {
     FakeFiles files;

@@ -193,6 +193,49 @@ TEST_F(CaseIgnoringVolume, ListedPathTypedInAnotherCaseIsRespelled)
     EXPECT_EQ(dir.read("ABC"), "a");
 }
 
+// The exFAT volume the Windows lane mounts through exfat-fuse (VASTREL_EXFAT_DIR). There,
+// libfuse answers a rename onto a name some program holds open by moving that name's file aside
+// and deleting it at the last close; every spelling of a name reaches one file, so a one-step
+// respelling onto a spelling another program holds open would delete the file being renamed.
+// The run's steps never rename onto a spelling its entry has while it has it: another program
+// holding the wanted spelling open costs a refusal at most, never the file.
+TEST(WindowsExfatVolume, FileHeldOpenUnderTheWantedSpellingIsKept)
+{
+    const char *root = std::getenv("VASTREL_EXFAT_DIR");
+    if (!root || !*root || !fs::is_directory(testing::pathFrom(root)))
+        GTEST_SKIP() << "VASTREL_EXFAT_DIR names no mounted exFAT volume (./dev test mounts one)";
+    const TempDir outer(testing::pathFrom(root), "exfat");
+    const TempDir dir(outer.path(), "held");
+    if (!ignoresCase(dir))
+        GTEST_SKIP() << root << " does not ignore case: not mounted?";
+    const struct {
+        std::string stored, held;
+        CaseMode mode;
+    } cases[] = {
+        {"REPORT.TXT", "report.txt", CaseMode::Lower},
+        {"notes.txt", "NOTES.TXT", CaseMode::Upper},
+        {"Mixed.Doc", "MIXED.DOC", CaseMode::Upper},
+    };
+    for (const auto &c : cases) {
+        dir.write(c.stored, "kept " + c.stored);
+        const HANDLE held = ::CreateFileW(dir.at(c.held).wstring().c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE) << c.held << ": error " << ::GetLastError();
+        const RunLog result = runDirectory(dir.text(), c.mode);
+        const std::vector<std::string> whileHeld = dir.names();
+        ::CloseHandle(held);
+        ASSERT_EQ(result.lines.size(), 1u) << c.stored;
+        // Under its old name where the line says the rename failed, else under the new one.
+        const std::string expected =
+            failedLines(result.lines) == 0 ? ApplyCase(c.stored, c.mode) : c.stored;
+        EXPECT_EQ(whileHeld, std::vector<std::string>{expected}) << result.lines.front();
+        EXPECT_EQ(dir.names(), std::vector<std::string>{expected}) << result.lines.front();
+        EXPECT_EQ(dir.read(expected), "kept " + c.stored) << result.lines.front();
+        fs::remove(dir.at(expected));
+    }
+}
+
 std::string withSlashes(std::string text)
 {
     for (char &c : text) {
@@ -365,23 +408,25 @@ TEST_F(LongPaths, NamesEndingInADotOrASpaceAreTheirOwnEntries)
     EXPECT_EQ(readLong(dir.prefix() + "draft.."), "two dots");
 }
 
-// The folder the Windows lane's fixture made outside Wine, named in VASTREL_TWIN_DIR, as Wine
-// shows it; empty where that is not to be had.
-fs::path twinFolder(const char *sub)
+// A folder the Windows lane's fixture made outside Wine, named in an environment variable, as
+// Wine shows it; empty where that is not to be had.
+fs::path hostFolder(const char *variable, const std::string &sub = {})
 {
-    const char *unixPath = std::getenv("VASTREL_TWIN_DIR");
+    const char *unixPath = std::getenv(variable);
     using ToDos = WCHAR *(CDECL *)(const char *);
     const auto toDos = reinterpret_cast<ToDos>(reinterpret_cast<void (*)()>(
         ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
     if (!unixPath || !*unixPath || !toDos)
         return {};
-    WCHAR *dos = toDos((std::string(unixPath) + "/" + sub).c_str());
+    WCHAR *dos = toDos((std::string(unixPath) + (sub.empty() ? "" : "/" + sub)).c_str());
     if (!dos)
         return {};
     const fs::path folder(dos);
     ::HeapFree(::GetProcessHeap(), 0, dos);
     return folder;
 }
+
+fs::path twinFolder(const char *sub) { return hostFolder("VASTREL_TWIN_DIR", sub); }
 
 std::vector<std::string> namesIn(const fs::path &folder)
 {
@@ -456,6 +501,108 @@ TEST(WindowsTwinSpellings, TwinsAmongPhotosAreLeftAndTheRestRenamed)
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(single), {}), "single" + n);
     }
     EXPECT_EQ(namesIn(folder), sorted(expected));
+}
+
+// The Unix names of a folder's entries, byte for byte, through Wine: what a run leaves on disk,
+// which Wine's listing cannot show, as it gives U+FFFD for every byte that is not UTF-8.
+std::vector<std::string> unixNamesIn(const fs::path &folder)
+{
+    using ToUnix = char *(CDECL *)(const WCHAR *);
+    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder)) {
+        char *unixPath = toUnix(entry.path().wstring().c_str());
+        if (!unixPath)
+            continue;
+        const std::string full(unixPath);
+        ::HeapFree(::GetProcessHeap(), 0, unixPath);
+        names.push_back(full.substr(full.rfind('/') + 1));
+    }
+    return sorted(names);
+}
+
+std::string contentsOf(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Under Wine a Unix name that is not UTF-8 shows U+FFFD for each byte that does not convert, and
+// Wine finds the entry again through that spelling: a rename through it would store U+FFFD in
+// place of the byte. Such names are refused with their reason and left as they are, whether the
+// run lists them or the user does, and a listed one without a letter too (its line would show a
+// spelling the volume does not store); a name that holds U+FFFD itself is renamed like any other.
+class UnconvertibleNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = hostFolder("VASTREL_UNCONVERTIBLE_DIR");
+        if (folder.empty())
+            GTEST_SKIP() << "needs Wine and VASTREL_UNCONVERTIBLE_DIR (the Windows lane of "
+                            "./dev test sets both)";
+        p = testing::pathText(folder) + "\\";
+        ASSERT_EQ(unixNamesIn(folder), untouched("kept" + Fffd + ".txt", "plain.txt"))
+            << "fixture not made?";
+    }
+    // What the folder holds on disk with the two names that convert spelled as given.
+    static std::vector<std::string> untouched(const std::string &kept, const std::string &plain)
+    {
+        return sorted({kept, "1999\xFF.123", "note\xED\xA0\x80.txt", "photo\xFF.jpg", plain});
+    }
+    std::string refused(const std::string &from, const std::string &to) const
+    {
+        return p + from + " >> " + p + to + " (failed: " + UnconvertibleNameReason + ")";
+    }
+    void expectContentsKept() const
+    {
+        EXPECT_EQ(contentsOf(folder / testing::pathFrom("photo" + Fffd + ".jpg")), "byte");
+        EXPECT_EQ(contentsOf(folder / testing::pathFrom("note" + Fffd + Fffd + ".txt")),
+                  "surrogate");
+        EXPECT_EQ(contentsOf(folder / testing::pathFrom("kept" + Fffd + ".txt")), "replacement");
+        EXPECT_EQ(contentsOf(folder / testing::pathFrom("1999" + Fffd + ".123")), "no letter");
+    }
+
+    const std::string Fffd = "\xEF\xBF\xBD";
+    fs::path folder;
+    std::string p;
+};
+
+TEST_F(UnconvertibleNames, DirectoryRunRefusesThemAndRenamesTheRest)
+{
+    const RunLog upper = runDirectory(testing::pathText(folder), CaseMode::Upper);
+    EXPECT_EQ(sorted(upper.lines),
+              sorted({p + "kept" + Fffd + ".txt >> " + p + "KEPT" + Fffd + ".TXT",
+                      refused("1999" + Fffd + ".123", "1999" + Fffd + ".123"),
+                      refused("note" + Fffd + Fffd + ".txt", "NOTE" + Fffd + Fffd + ".TXT"),
+                      refused("photo" + Fffd + ".jpg", "PHOTO" + Fffd + ".JPG"),
+                      p + "plain.txt >> " + p + "PLAIN.TXT"}));
+    EXPECT_EQ(unixNamesIn(folder), untouched("KEPT" + Fffd + ".TXT", "PLAIN.TXT"));
+    expectContentsKept();
+
+    const RunLog lower = runDirectory(testing::pathText(folder), CaseMode::Lower);
+    EXPECT_EQ(failedLines(lower.lines), 3u);
+    EXPECT_EQ(unixNamesIn(folder), untouched("kept" + Fffd + ".txt", "plain.txt"));
+    expectContentsKept();
+    EXPECT_FALSE(anyTemporary(unixNamesIn(folder)));
+}
+
+TEST_F(UnconvertibleNames, ListedPathsAndMovesThroughThemAreRefused)
+{
+    const std::string photo = "photo" + Fffd + ".jpg";
+    const RunLog listed = runFiles({p + photo, p + "PHOTO" + Fffd + ".JPG"}, CaseMode::Upper);
+    EXPECT_EQ(listed.lines, (std::vector<std::string>{
+                                refused(photo, "PHOTO" + Fffd + ".JPG"),
+                                refused("PHOTO" + Fffd + ".JPG", "PHOTO" + Fffd + ".JPG")}));
+    // Nor is any other name reached through that spelling, nor that spelling made.
+    for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
+             {photo, "photo.jpg"}, {"plain.txt", "PHOTO" + Fffd + ".JPG"}}) {
+        const MoveOutcome outcome = testing::movePath(p + from, p + to);
+        EXPECT_FALSE(outcome.ok) << from << " -> " << to;
+        EXPECT_EQ(outcome.reason, UnconvertibleNameReason) << from << " -> " << to;
+    }
+    EXPECT_EQ(unixNamesIn(folder), untouched("kept" + Fffd + ".txt", "plain.txt"));
+    expectContentsKept();
 }
 
 } // namespace
