@@ -1,0 +1,494 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// An in-memory volume for the rename run's races, at the grain of the system's own calls: files
+// are inodes with a content and a link count, names are links in directories that respect or
+// fold case, and every change records who made it. The run reaches it through FileServices, so
+// another program (or another run) can be made to act before any single call.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/ascii_text.h"
+#include "renaming/file_services.h"
+#include "renaming/paths.h"
+
+namespace vastrel::fake {
+
+// What a rename onto another spelling of the entry's own name does where names fold.
+enum class Self : unsigned char { Respell, Nothing, Refuse };
+
+struct Behaviour {
+    const char *name;
+    bool foldsCase;
+    bool noReplaceFlag;          // false: the kernel refuses RENAME_NOREPLACE (NFS, ntfs-3g, FUSE)
+    Self noReplaceSelf;          // where names fold
+    Self plainSelf;              // where names fold (Linux's own FAT, Wine: Nothing)
+    bool listsLowerCase = false; // the listing hides stored spellings (lowntfs-3g ignore_case)
+};
+
+// Names compared as a volume that folds case compares them: ASCII and the two-byte Latin-1
+// capitals, which is all the tests spell.
+inline std::string folded(std::string_view name)
+{
+    std::string result(name);
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        const auto c = static_cast<unsigned char>(result[i]);
+        if (c >= 'A' && c <= 'Z') {
+            result[i] = static_cast<char>(c + 0x20);
+        } else if (c == 0xC3 && i + 1 < result.size()) {
+            const auto next = static_cast<unsigned char>(result[i + 1]);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                result[i + 1] = static_cast<char>(next + 0x20);
+            ++i;
+        }
+    }
+    return result;
+}
+
+// The run's own kind of name: any run's probe or temporary.
+inline bool toolKind(std::string_view name)
+{
+    return toLowerAscii(name).find(".vastrel-") != std::string::npos;
+}
+
+inline constexpr const char *ByProgram = "program"; // who: another program, not the tool
+
+struct Link {
+    std::string name; // as stored
+    int inode;
+};
+
+// A content that lost its last name, and who took it.
+struct Loss {
+    std::string content;
+    std::string by; // a run's tag, or ByProgram
+    std::string how;
+};
+
+class Volume {
+public:
+    struct Dir {
+        int id;
+        Behaviour behaviour;
+        std::vector<Link> links;
+    };
+    struct File {
+        std::string content;
+        int links = 0;
+        bool madeByTool = false;
+        bool aimedAt = false; // another program removed or replaced one of its names
+    };
+    // Names and paths as they stood at one moment.
+    struct State {
+        std::map<std::string, int> paths;
+        std::map<int, std::vector<Link>> links;
+    };
+
+    std::map<std::string, int> paths; // directory prefix ("/v/d/") -> directory id
+    std::map<int, Dir> dirs;
+    std::map<int, File> files;
+    std::vector<Loss> losses;
+    std::vector<std::string> damaged; // renames of the tool that changed more than ASCII case
+    std::vector<std::string> changes; // who made each change, in order
+    int nextId = 1;
+
+    int makeDir(const std::string &prefix, const Behaviour &behaviour)
+    {
+        const int id = nextId++;
+        dirs[id] = Dir{id, behaviour, {}};
+        paths[prefix] = id;
+        return id;
+    }
+    Dir *dirAt(const std::string &prefix)
+    {
+        const auto found = paths.find(prefix);
+        return found == paths.end() ? nullptr : &dirs.at(found->second);
+    }
+    // A program moves a directory to another path (false where the new one is taken).
+    bool moveDir(const std::string &from, const std::string &to)
+    {
+        const auto found = paths.find(from);
+        if (found == paths.end() || paths.count(to))
+            return false;
+        paths[to] = found->second;
+        paths.erase(found);
+        changes.emplace_back(ByProgram);
+        return true;
+    }
+
+    State state() const
+    {
+        State s{paths, {}};
+        for (const auto &[id, dir] : dirs)
+            s.links[id] = dir.links;
+        return s;
+    }
+    // The inode a name reaches in a state, as the directory compares names; exact: only the
+    // stored spelling counts.
+    std::optional<int> lookup(const State &s, const std::string &prefix, const std::string &name,
+                              bool exact) const
+    {
+        const auto path = s.paths.find(prefix);
+        if (path == s.paths.end())
+            return std::nullopt;
+        const std::vector<Link> &links = s.links.at(path->second);
+        const bool folds = !exact && dirs.at(path->second).behaviour.foldsCase;
+        if (const int at = find(links, name, folds); at >= 0)
+            return links[static_cast<std::size_t>(at)].inode;
+        return std::nullopt;
+    }
+
+    // The same in one directory, wherever it is.
+    std::optional<int> lookupIn(const State &s, int dirId, const std::string &name,
+                                bool exact) const
+    {
+        const auto held = s.links.find(dirId);
+        if (held == s.links.end())
+            return std::nullopt; // not made yet then
+        const std::vector<Link> &links = held->second;
+        if (const int at = find(links, name, !exact && dirs.at(dirId).behaviour.foldsCase); at >= 0)
+            return links[static_cast<std::size_t>(at)].inode;
+        return std::nullopt;
+    }
+    // The stored spelling of what a name reaches in a state; empty where it reaches nothing.
+    std::string storedName(const State &s, const std::string &prefix, const std::string &name) const
+    {
+        const auto path = s.paths.find(prefix);
+        if (path == s.paths.end())
+            return {};
+        const std::vector<Link> &links = s.links.at(path->second);
+        const int at = find(links, name, dirs.at(path->second).behaviour.foldsCase);
+        return at < 0 ? std::string() : links[static_cast<std::size_t>(at)].name;
+    }
+
+    static int find(const std::vector<Link> &links, const std::string &name, bool folds)
+    {
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            if (links[i].name == name)
+                return static_cast<int>(i);
+        }
+        if (folds) {
+            const std::string key = folded(name);
+            for (std::size_t i = 0; i < links.size(); ++i) {
+                if (folded(links[i].name) == key)
+                    return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    int find(const Dir &dir, const std::string &name) const
+    {
+        return find(dir.links, name, dir.behaviour.foldsCase);
+    }
+    const Link *linkAt(const Dir &dir, const std::string &name) const
+    {
+        const int at = find(dir, name);
+        return at < 0 ? nullptr : &dir.links[static_cast<std::size_t>(at)];
+    }
+
+    // The system's calls, each by `who`; 0 or an errno value.
+    int create(Dir &dir, const std::string &name, const std::string &content,
+               const std::string &who)
+    {
+        if (find(dir, name) >= 0)
+            return EEXIST;
+        const int inode = nextId++;
+        files[inode] = File{content, 1, who != ByProgram};
+        dir.links.push_back({name, inode});
+        changes.push_back(who);
+        return 0;
+    }
+    int unlink(Dir &dir, const std::string &name, const std::string &who)
+    {
+        const int at = find(dir, name);
+        if (at < 0)
+            return ENOENT;
+        drop(dir, at, who, "unlink " + name);
+        changes.push_back(who);
+        return 0;
+    }
+    int link(Dir &dir, const std::string &from, const std::string &to, const std::string &who)
+    {
+        const Link *source = linkAt(dir, from);
+        if (!source)
+            return ENOENT;
+        if (find(dir, to) >= 0)
+            return EEXIST;
+        const int inode = source->inode;
+        ++files.at(inode).links;
+        dir.links.push_back({to, inode});
+        changes.push_back(who);
+        return 0;
+    }
+    // RENAME_NOREPLACE where the volume takes it; EINVAL where it does not.
+    int renameNoReplace(Dir &dir, const std::string &from, const std::string &to,
+                        const std::string &who)
+    {
+        if (!dir.behaviour.noReplaceFlag)
+            return EINVAL;
+        const int source = find(dir, from);
+        if (source < 0)
+            return ENOENT;
+        const int target = find(dir, to);
+        if (target >= 0 && target != source)
+            return EEXIST;
+        if (target == source && dir.links[static_cast<std::size_t>(source)].name != to) {
+            if (dir.behaviour.noReplaceSelf == Self::Refuse)
+                return EEXIST;
+            if (dir.behaviour.noReplaceSelf == Self::Nothing)
+                return 0;
+        }
+        respell(dir, source, to, who);
+        return 0;
+    }
+    // rename(2): replaces whatever the target reaches.
+    int renamePlain(Dir &dir, const std::string &from, const std::string &to,
+                    const std::string &who)
+    {
+        int source = find(dir, from);
+        if (source < 0)
+            return ENOENT;
+        const int target = find(dir, to);
+        if (target == source) {
+            if (dir.links[static_cast<std::size_t>(source)].name != to
+                && dir.behaviour.plainSelf == Self::Respell)
+                respell(dir, source, to, who);
+            return 0;
+        }
+        if (target >= 0) {
+            // Two names of one file: POSIX says the rename does nothing.
+            if (dir.links[static_cast<std::size_t>(target)].inode
+                == dir.links[static_cast<std::size_t>(source)].inode)
+                return 0;
+            const bool shifts = target < source;
+            drop(dir, target, who, "rename " + from + " over " + to);
+            if (shifts)
+                --source;
+        }
+        respell(dir, source, to, who);
+        return 0;
+    }
+    std::vector<std::string> list(const Dir &dir) const
+    {
+        std::vector<std::string> names;
+        for (const Link &link : dir.links)
+            names.push_back(dir.behaviour.listsLowerCase ? folded(link.name) : link.name);
+        return names;
+    }
+
+private:
+    void respell(Dir &dir, int at, const std::string &to, const std::string &who)
+    {
+        Link &link = dir.links[static_cast<std::size_t>(at)];
+        if (who != ByProgram && !toolKind(link.name) && !toolKind(to)
+            && toLowerAscii(link.name) != toLowerAscii(to))
+            damaged.push_back(who + " stored " + link.name + " as " + to);
+        link.name = to;
+        changes.push_back(who);
+    }
+    void drop(Dir &dir, int at, const std::string &who, const std::string &how)
+    {
+        const int inode = dir.links[static_cast<std::size_t>(at)].inode;
+        dir.links.erase(dir.links.begin() + at);
+        File &file = files.at(inode);
+        // A content whose name another program removed or replaced is gone on purpose, even
+        // where the run still held it under another name then.
+        file.aimedAt = file.aimedAt || who == ByProgram;
+        if (--file.links == 0 && !file.madeByTool)
+            losses.push_back({file.content, file.aimedAt ? ByProgram : who, how});
+    }
+};
+
+// The system's reason for an errno value, as the POSIX layer words it.
+inline StepOutcome stepOutcome(int error)
+{
+    if (error == 0)
+        return {};
+    std::string reason = reasonFromMessage(std::strerror(error));
+    return {error == EEXIST ? StepResult::Taken : StepResult::Failed, std::move(reason)};
+}
+
+class Services;
+
+// One directory held open: it follows the directory, not its path, like a descriptor.
+class HeldDirectory final : public DirectoryAccess {
+public:
+    HeldDirectory(Services &services, int dirId);
+    ~HeldDirectory() override;
+    HeldDirectory(const HeldDirectory &) = delete;
+    HeldDirectory &operator=(const HeldDirectory &) = delete;
+
+    ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override;
+    std::optional<std::vector<std::string>> listNames() override;
+    bool reaches(const std::string &name) override;
+    StepOutcome renameNoReplace(const std::string &from, const std::string &to) override;
+    StepOutcome renameInPlace(const std::string &from, const std::string &to) override;
+    StepOutcome createNew(const std::string &name) override;
+    StepOutcome removeFile(const std::string &name) override;
+
+    // The calls the POSIX layer's own no-replace rename makes on a descriptor (see
+    // fake_volume_posix.cpp); 0 or an errno value.
+    int statAt(const std::string &name, int &inode, int &links);
+    int linkAt(const std::string &from, const std::string &to);
+    int unlinkAt(const std::string &name);
+
+private:
+    Volume::Dir &dir() const;
+    Services &services_;
+    int dirId_;
+    int fd_;
+    bool flagMissing_ = false; // as the POSIX layer learns it
+};
+
+// One run's view of the volume: its tag, and a hook called before every call into the layer.
+class Services final : public FileServices {
+public:
+    Services(Volume &volume, std::string tag) : volume(volume), tag(std::move(tag)) {}
+    Volume &volume;
+    const std::string tag;
+    std::function<void(const std::string &call)> beforeCall;
+
+    void call(const std::string &what)
+    {
+        if (beforeCall)
+            beforeCall(what);
+    }
+
+    bool IsExistingDirectory(const std::string &path) override
+    {
+        call("IsExistingDirectory " + path);
+        return volume.dirAt(DirectoryPrefix(path, PathStyle::Posix)) != nullptr;
+    }
+    bool IsExistingFile(const std::string &path) override
+    {
+        call("IsExistingFile " + path);
+        const SplitPath parts = SplitFilePath(path, PathStyle::Posix);
+        const Volume::Dir *dir = volume.dirAt(parts.directory);
+        return dir && volume.find(*dir, parts.name) >= 0;
+    }
+    std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
+                                                   std::string &reason) override
+    {
+        call("openDirectory " + directory);
+        const Volume::Dir *dir = volume.dirAt(directory);
+        if (!dir) {
+            reason = "No such file or directory";
+            return nullptr;
+        }
+        return std::make_unique<HeldDirectory>(*this, dir->id);
+    }
+    std::string processTag() override { return tag; }
+    void pause(int) override { call("pause"); }
+};
+
+// Descriptors of held directories, for the POSIX layer's calls made on them.
+inline std::map<int, HeldDirectory *> &heldDescriptors()
+{
+    static std::map<int, HeldDirectory *> held;
+    return held;
+}
+
+// The POSIX layer's no-replace rename for a volume without the flag, run on a held fake
+// directory (defined where the system's calls can be routed to the fake).
+StepOutcome renameWithoutFlag(int fd, const std::string &from, const std::string &to);
+
+inline HeldDirectory::HeldDirectory(Services &services, int dirId)
+    : services_(services), dirId_(dirId)
+{
+    static int next = 1 << 20; // far above any real descriptor
+    fd_ = next++;
+    heldDescriptors()[fd_] = this;
+}
+
+inline HeldDirectory::~HeldDirectory() { heldDescriptors().erase(fd_); }
+
+inline Volume::Dir &HeldDirectory::dir() const { return services_.volume.dirs.at(dirId_); }
+
+inline ListingEnd HeldDirectory::EnumerateEntries(std::vector<DirectoryEntry> &entries)
+{
+    services_.call("EnumerateEntries");
+    entries.clear();
+    for (const std::string &name : services_.volume.list(dir()))
+        entries.push_back({name, attr::Normal});
+    return ListingEnd::Complete;
+}
+
+inline std::optional<std::vector<std::string>> HeldDirectory::listNames()
+{
+    services_.call("listNames");
+    return services_.volume.list(dir());
+}
+
+inline bool HeldDirectory::reaches(const std::string &name)
+{
+    services_.call("reaches " + name);
+    return services_.volume.find(dir(), name) >= 0;
+}
+
+inline StepOutcome HeldDirectory::renameNoReplace(const std::string &from, const std::string &to)
+{
+    if (!flagMissing_) {
+        services_.call("renameat2 NOREPLACE " + from + " -> " + to);
+        const int error = services_.volume.renameNoReplace(dir(), from, to, services_.tag);
+        if (error != EINVAL)
+            return stepOutcome(error);
+        flagMissing_ = true;
+    }
+    return renameWithoutFlag(fd_, from, to);
+}
+
+inline StepOutcome HeldDirectory::renameInPlace(const std::string &from, const std::string &to)
+{
+    services_.call("renameat " + from + " -> " + to);
+    const StepOutcome outcome =
+        stepOutcome(services_.volume.renamePlain(dir(), from, to, services_.tag));
+    return outcome.result == StepResult::Taken ? StepOutcome{StepResult::Failed, outcome.reason}
+                                               : outcome;
+}
+
+inline StepOutcome HeldDirectory::createNew(const std::string &name)
+{
+    services_.call("create " + name);
+    return stepOutcome(services_.volume.create(dir(), name, "probe", services_.tag));
+}
+
+inline StepOutcome HeldDirectory::removeFile(const std::string &name)
+{
+    services_.call("unlink " + name);
+    const StepOutcome outcome = stepOutcome(services_.volume.unlink(dir(), name, services_.tag));
+    return outcome.result == StepResult::Taken ? StepOutcome{StepResult::Failed, outcome.reason}
+                                               : outcome;
+}
+
+inline int HeldDirectory::statAt(const std::string &name, int &inode, int &links)
+{
+    services_.call("fstatat " + name);
+    const Link *link = services_.volume.linkAt(dir(), name);
+    if (!link)
+        return ENOENT;
+    inode = link->inode;
+    links = services_.volume.files.at(inode).links;
+    return 0;
+}
+
+inline int HeldDirectory::linkAt(const std::string &from, const std::string &to)
+{
+    services_.call("linkat " + from + " -> " + to);
+    return services_.volume.link(dir(), from, to, services_.tag);
+}
+
+inline int HeldDirectory::unlinkAt(const std::string &name)
+{
+    services_.call("unlinkat " + name);
+    return services_.volume.unlink(dir(), name, services_.tag);
+}
+
+} // namespace vastrel::fake

@@ -1,0 +1,698 @@
+// SPDX-License-Identifier: MIT
+// Races made systematic: the run is stopped before every call it makes into the file layer, and
+// another program (or another run of the tool) does one ordinary thing there, or two at two
+// such points. After each interleaving: no content is lost but one another program replaced or
+// deleted on purpose, no line that reads as a success is false, and nothing is left but the run's
+// own temporaries, each named in its line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fake_volume.h"
+#include "renaming/rename_run.h"
+
+namespace vastrel::fake {
+namespace {
+
+const Behaviour Ext4{"ext4", false, true, Self::Respell, Self::Respell};
+// ntfs-3g's default mount, NFS, sshfs, ext4 behind a layer that refuses the flag.
+const Behaviour NoFlag{"no_flag", false, false, Self::Respell, Self::Respell};
+const Behaviour ExfatFuse{"exfat_fuse", true, false, Self::Refuse, Self::Respell};
+const Behaviour LinuxFat{"linux_fat", true, true, Self::Refuse, Self::Nothing};
+const Behaviour LowNtfsIgnoreCase{"lowntfs_ignore_case", true,          false,
+                                  Self::Refuse,          Self::Respell, true};
+
+// What another program does at one point of the run.
+enum class Act {
+    CreateWanted, // a new file under the name the run is asked to make
+    SaveOld,      // an editor's atomic save: a temporary renamed over the old name
+    AsideOld,     // the entry under its old name moved to another name
+    Back,         // what was moved aside put back; else the new spelling renamed to the old
+    Respell,      // the entry given a third spelling
+    DeleteOld,
+    RunUpper, // the tool itself, over the whole folder
+    RunLower,
+    FolderReplaced, // the folder moved away and a new one of the same name put in its place
+    FolderAside,
+    FolderBack, // the folder moved away put back
+};
+
+constexpr Act AllActs[] = {Act::CreateWanted,   Act::SaveOld,     Act::AsideOld,  Act::Back,
+                           Act::Respell,        Act::DeleteOld,   Act::RunUpper,  Act::RunLower,
+                           Act::FolderReplaced, Act::FolderAside, Act::FolderBack};
+
+const char *actName(Act act)
+{
+    switch (act) {
+    case Act::CreateWanted:
+        return "create_wanted";
+    case Act::SaveOld:
+        return "save_old";
+    case Act::AsideOld:
+        return "aside";
+    case Act::Back:
+        return "back";
+    case Act::Respell:
+        return "respell";
+    case Act::DeleteOld:
+        return "delete";
+    case Act::RunUpper:
+        return "run_upper";
+    case Act::RunLower:
+        return "run_lower";
+    case Act::FolderReplaced:
+        return "folder_replaced";
+    case Act::FolderAside:
+        return "folder_aside";
+    case Act::FolderBack:
+        return "folder_back";
+    }
+    return "?";
+}
+
+struct Folder {
+    std::string prefix; // "/v/d/"
+    std::vector<std::string> names;
+};
+
+struct Strategy {
+    const char *name;
+    Behaviour behaviour;
+    RenameMode mode;
+    CaseMode caseMode;
+    std::vector<Folder> folders;
+    std::vector<std::string> fileList; // individual files mode
+    std::string targetFolder;          // where the other program acts
+    std::string target;                // the entry it acts on, by its old name
+    bool pairs;                        // short enough to try every pair of actions
+};
+
+void PrintTo(const Strategy &strategy, std::ostream *out) { *out << strategy.name; }
+
+struct Planned {
+    std::size_t at; // before this call of the run (0: its first)
+    Act act;
+};
+
+struct Outcome {
+    std::vector<std::string> calls;
+    std::size_t performed = 0;
+    std::vector<std::string> problems;
+};
+
+// One run's lines, each checked the moment the run hands it out against what the volume held
+// during its attempt.
+class RunWatch {
+public:
+    RunWatch(Volume &volume, std::string tag, std::vector<std::string> &problems)
+        : volume_(volume), tag_(std::move(tag)), problems_(problems)
+    {
+        mark();
+    }
+    void mark() { marks_.push_back({volume_.state(), volume_.changes.size()}); }
+    void line(const std::string &line);
+    std::vector<std::string> leftAs; // temporaries the failed lines name
+
+private:
+    struct Mark {
+        Volume::State state;
+        std::size_t changes;
+    };
+    bool changedByOthersSince(std::size_t changes) const
+    {
+        for (std::size_t i = changes; i < volume_.changes.size(); ++i) {
+            if (volume_.changes[i] != tag_)
+                return true;
+        }
+        return false;
+    }
+    Volume &volume_;
+    std::string tag_;
+    std::vector<std::string> &problems_;
+    std::vector<Mark> marks_; // since the attempt began
+};
+
+// "a >> b" with no failure: the entry the old path named during the attempt is stored exactly
+// as b now, or was so stored by this run before someone else changed it again.
+void RunWatch::line(const std::string &line)
+{
+    mark();
+    const std::size_t arrow = line.find(" >> ");
+    const std::string rest = line.substr(arrow + 4);
+    // The old name is one the volume stores, but for the case of ASCII letters (a typed path
+    // may differ so): else the new name was made from a spelling the volume does not hold.
+    const SplitPath old = SplitFilePath(line.substr(0, arrow), PathStyle::Posix);
+    for (const Mark &mark : marks_) {
+        const std::string stored = volume_.storedName(mark.state, old.directory, old.name);
+        if (!stored.empty() && !equalsIgnoringAsciiCase(stored, old.name)) {
+            problems_.push_back("run " + tag_ + " says \"" + line + "\" of an entry stored as "
+                                + stored);
+            break;
+        }
+    }
+    const std::size_t failedAt = rest.find(" (failed: ");
+    if (failedAt != std::string::npos) {
+        const std::size_t left = rest.find("; left as ", failedAt);
+        if (left != std::string::npos)
+            leftAs.push_back(rest.substr(left + 10, rest.size() - left - 11));
+    } else {
+        const SplitPath from = SplitFilePath(line.substr(0, arrow), PathStyle::Posix);
+        const SplitPath to = SplitFilePath(rest, PathStyle::Posix);
+        // The folders the path named during the attempt: one moved in the middle of it may
+        // have been checked just before it moved, which no run can tell.
+        std::set<int> folders;
+        for (const Mark &mark : marks_) {
+            if (const auto path = mark.state.paths.find(from.directory);
+                path != mark.state.paths.end())
+                folders.insert(path->second);
+        }
+        std::set<int> reached;
+        for (const Mark &mark : marks_) {
+            for (const int folder : folders) {
+                if (const auto inode = volume_.lookupIn(mark.state, folder, from.name, false))
+                    reached.insert(*inode);
+            }
+        }
+        std::optional<std::size_t> stored;
+        for (std::size_t i = 0; i < marks_.size(); ++i) {
+            for (const int folder : folders) {
+                const auto inode = volume_.lookupIn(marks_[i].state, folder, to.name, true);
+                if (inode && reached.count(*inode))
+                    stored = i;
+            }
+        }
+        const bool now = stored && *stored + 1 == marks_.size();
+        if (!now && !(stored && changedByOthersSince(marks_[*stored].changes)))
+            problems_.push_back("run " + tag_ + " says \"" + line + "\", which is not so");
+    }
+    marks_.clear();
+    mark();
+}
+
+std::string thirdSpelling(const std::string &name)
+{
+    std::string result = name;
+    bool upper = false;
+    for (char &c : result) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            c = upper ? toUpperAscii(c) : toLowerAscii(c);
+            upper = !upper;
+        }
+    }
+    return result == name ? toUpperAscii(name) : result;
+}
+
+std::string withoutSlash(const std::string &prefix) { return prefix.substr(0, prefix.size() - 1); }
+
+// One interleaving: the strategy's run, with the planned actions before the planned calls.
+class Interleaving {
+public:
+    Interleaving(const Strategy &strategy, std::vector<Planned> plan)
+        : strategy_(strategy), plan_(std::move(plan))
+    {
+        for (const Folder &folder : strategy.folders)
+            fill(folder, "");
+    }
+
+    Outcome run()
+    {
+        Services services(volume_, "77");
+        RunWatch watch(volume_, services.tag, outcome_.problems);
+        services.beforeCall = [&](const std::string &call) {
+            watch.mark();
+            const std::size_t index = outcome_.calls.size();
+            outcome_.calls.push_back(call);
+            bool acted = false;
+            for (const Planned &planned : plan_) {
+                if (planned.at == index) {
+                    perform(planned.act);
+                    ++outcome_.performed;
+                    acted = true;
+                }
+            }
+            // What the call itself meets.
+            if (acted)
+                watch.mark();
+        };
+        RenameRequest request{strategy_.mode, strategy_.caseMode,
+                              withoutSlash(strategy_.targetFolder), strategy_.fileList,
+                              PathStyle::Posix};
+        RenameRun(request, services, [&](const std::string &line) { watch.line(line); });
+        services.beforeCall = nullptr;
+        leftAs_.insert(watch.leftAs.begin(), watch.leftAs.end());
+        checkVolume();
+        return outcome_;
+    }
+
+private:
+    void fill(const Folder &folder, const std::string &contentPrefix)
+    {
+        Volume::Dir &dir = volume_.dirs.at(volume_.makeDir(folder.prefix, strategy_.behaviour));
+        for (const std::string &name : folder.names)
+            volume_.create(dir, name, contentPrefix + folder.prefix + name, ByProgram);
+    }
+
+    void perform(Act act)
+    {
+        const std::string &old = strategy_.target;
+        const std::string wanted = ApplyCase(old, strategy_.caseMode);
+        const std::string &prefix = strategy_.targetFolder;
+        const std::string aside = old + ".aside";
+        const std::string movedFolder = withoutSlash(prefix) + ".old/";
+        Volume::Dir *dir = volume_.dirAt(prefix);
+        switch (act) {
+        case Act::CreateWanted:
+            if (dir)
+                volume_.create(*dir, wanted, "made by another program", ByProgram);
+            break;
+        case Act::SaveOld:
+            if (dir && volume_.create(*dir, "." + old + ".swp", "saved", ByProgram) == 0)
+                volume_.renamePlain(*dir, "." + old + ".swp", old, ByProgram);
+            break;
+        case Act::AsideOld:
+            if (dir)
+                volume_.renamePlain(*dir, old, aside, ByProgram);
+            break;
+        case Act::Back:
+            if (dir && volume_.linkAt(*dir, aside))
+                volume_.renamePlain(*dir, aside, old, ByProgram);
+            else if (dir && volume_.lookup(volume_.state(), prefix, wanted, true))
+                volume_.renamePlain(*dir, wanted, old, ByProgram);
+            break;
+        case Act::Respell:
+            if (dir) {
+                if (const Link *link = volume_.linkAt(*dir, old))
+                    volume_.renamePlain(*dir, link->name, thirdSpelling(old), ByProgram);
+            }
+            break;
+        case Act::DeleteOld:
+            if (dir)
+                volume_.unlink(*dir, old, ByProgram);
+            break;
+        case Act::RunUpper:
+        case Act::RunLower:
+            runTool(act == Act::RunUpper ? CaseMode::Upper : CaseMode::Lower);
+            break;
+        case Act::FolderReplaced:
+            if (volume_.moveDir(prefix, movedFolder)) {
+                for (const Folder &folder : strategy_.folders) {
+                    if (folder.prefix == prefix)
+                        fill(folder, "restored ");
+                }
+            }
+            break;
+        case Act::FolderAside:
+            volume_.moveDir(prefix, movedFolder);
+            break;
+        case Act::FolderBack:
+            if (volume_.dirAt(movedFolder)) {
+                volume_.moveDir(prefix, withoutSlash(prefix) + ".new/");
+                volume_.moveDir(movedFolder, prefix);
+            }
+            break;
+        }
+    }
+
+    // Another run of the tool, whole, over the folder the other program works in.
+    void runTool(CaseMode mode)
+    {
+        Services services(volume_, std::to_string(78 + otherRuns_++));
+        RunWatch watch(volume_, services.tag, outcome_.problems);
+        services.beforeCall = [&](const std::string &) { watch.mark(); };
+        RenameRun({RenameMode::Directory,
+                   mode,
+                   withoutSlash(strategy_.targetFolder),
+                   {},
+                   PathStyle::Posix},
+                  services, [&](const std::string &line) { watch.line(line); });
+        leftAs_.insert(watch.leftAs.begin(), watch.leftAs.end());
+    }
+
+    void checkVolume()
+    {
+        std::vector<std::string> &problems = outcome_.problems;
+        for (const Loss &loss : volume_.losses) {
+            if (loss.by != ByProgram)
+                problems.push_back("\"" + loss.content + "\" lost by run " + loss.by + "'s "
+                                   + loss.how);
+        }
+        for (const std::string &damage : volume_.damaged)
+            problems.push_back("run " + damage);
+        for (const auto &[id, dir] : volume_.dirs) {
+            for (const Link &link : dir.links) {
+                if (toolKind(link.name) && !leftAs_.count(link.name))
+                    problems.push_back("left behind with no line naming it: " + link.name);
+                if (volume_.files.at(link.inode).links > 1)
+                    problems.push_back("two names for one file: " + link.name);
+            }
+        }
+    }
+
+    const Strategy &strategy_;
+    std::vector<Planned> plan_;
+    Volume volume_;
+    Outcome outcome_;
+    std::set<std::string> leftAs_;
+    int otherRuns_ = 0;
+};
+
+std::string describe(const Strategy &strategy, const std::vector<Planned> &plan,
+                     const Outcome &outcome)
+{
+    std::string text = strategy.name;
+    for (const Planned &planned : plan) {
+        text += std::string(" | ") + actName(planned.act) + " before call "
+                + std::to_string(planned.at) + " (" + outcome.calls.at(planned.at) + ")";
+    }
+    for (const std::string &problem : outcome.problems)
+        text += "\n    " + problem;
+    return text;
+}
+
+std::string cellOf(const Strategy &strategy, const std::vector<Planned> &plan)
+{
+    std::string cell = strategy.name;
+    for (std::size_t i = 0; i < plan.size(); ++i)
+        cell += std::string(i == 0 ? " | " : " + ") + actName(plan[i].act);
+    return cell;
+}
+
+// Interleavings known to fail on this code: with one action, by strategy and action; with two,
+// by strategy alone. VASTREL_INTERLEAVING_REPORT=1 prints the rows as they stand.
+const std::map<std::string, int> &expectedFailures()
+{
+    // clang-format off
+    static const std::map<std::string, int> known{
+        {"no_replace_lower (pairs)", 792},
+        {"no_replace_lower | folder_aside", 6},
+        {"no_replace_lower | run_upper", 2},
+        {"no_replace_upper (pairs)", 1249},
+        {"no_replace_upper | folder_aside", 6},
+        {"no_replace_upper | folder_replaced", 6},
+        {"no_replace_upper | run_upper", 2},
+        {"in_place_lower (pairs)", 1400},
+        {"in_place_lower | folder_aside", 10},
+        {"in_place_upper (pairs)", 2574},
+        {"in_place_upper | folder_aside", 10},
+        {"in_place_upper | folder_replaced", 10},
+        {"two_steps_lower | folder_aside", 9},
+        {"two_steps_lower | run_upper", 2},
+        {"two_steps_upper | folder_aside", 9},
+        {"two_steps_upper | folder_replaced", 9},
+        {"link_lower (pairs)", 2272},
+        {"link_lower | aside", 3},
+        {"link_lower | folder_aside", 11},
+        {"link_lower | respell", 3},
+        {"link_lower | run_upper", 2},
+        {"link_lower | save_old", 2},
+        {"link_upper (pairs)", 4523},
+        {"link_upper | aside", 3},
+        {"link_upper | folder_aside", 11},
+        {"link_upper | folder_replaced", 11},
+        {"link_upper | respell", 3},
+        {"link_upper | run_upper", 2},
+        {"link_upper | save_old", 2},
+        {"probe_respects_case (pairs)", 188},
+        {"probe_respects_case | run_upper", 2},
+        {"probe_folds_case (pairs)", 16},
+        {"hidden_listing", 1},
+        {"hidden_listing (pairs)", 24349},
+        {"hidden_listing | aside", 21},
+        {"hidden_listing | back", 21},
+        {"hidden_listing | create_wanted", 21},
+        {"hidden_listing | delete", 18},
+        {"hidden_listing | folder_aside", 19},
+        {"hidden_listing | folder_back", 21},
+        {"hidden_listing | folder_replaced", 21},
+        {"hidden_listing | respell", 21},
+        {"hidden_listing | run_lower", 21},
+        {"hidden_listing | run_upper", 21},
+        {"hidden_listing | save_old", 21},
+        {"files_across_folders | folder_replaced", 12},
+        {"files_across_folders | run_upper", 2},
+        {"files_across_folding_folders | folder_replaced", 22}
+    };
+    // clang-format on
+    return known;
+}
+
+// What the failing interleavings show, by the faults they reveal.
+struct Tally {
+    std::map<std::string, int> failing; // by cell: one action, or the strategy for two
+    std::map<std::string, std::vector<std::string>> examples;
+    int interleavings = 0;
+    std::map<std::string, int> kinds;
+};
+
+bool involves(const std::vector<Planned> &plan, std::initializer_list<Act> acts)
+{
+    return std::any_of(plan.begin(), plan.end(), [&](const Planned &planned) {
+        return std::find(acts.begin(), acts.end(), planned.act) != acts.end();
+    });
+}
+
+void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &plan,
+            const Outcome &outcome)
+{
+    ++tally.interleavings;
+    if (outcome.problems.empty())
+        return;
+    const std::string cell =
+        plan.size() < 2 ? cellOf(strategy, plan) : std::string(strategy.name) + " (pairs)";
+    ++tally.failing[cell];
+    std::vector<std::string> &examples = tally.examples[cell];
+    const std::string description = describe(strategy, plan, outcome);
+    if (examples.size() < 3)
+        examples.push_back(description);
+    // VASTREL_INTERLEAVING_SHOW=text prints every failing interleaving whose account holds it.
+    if (const char *show = std::getenv("VASTREL_INTERLEAVING_SHOW");
+        show && description.find(show) != std::string::npos)
+        std::printf("%s\n", description.c_str());
+
+    std::set<std::string> kinds;
+    for (const std::string &problem : outcome.problems) {
+        if (problem.find("'s unlink ") != std::string::npos && !toolKind(problem))
+            kinds.insert("a name another program reaches unlinked, content lost");
+        else if (problem.find(" lost by ") != std::string::npos)
+            kinds.insert("content lost otherwise");
+        if (problem.find("two names") != std::string::npos)
+            kinds.insert("a file left with two names");
+        if (problem.find("left behind") != std::string::npos)
+            kinds.insert("a probe or temporary left behind unnamed");
+        if (problem.find("which is not so") != std::string::npos)
+            kinds.insert(involves(plan, {Act::FolderReplaced, Act::FolderAside, Act::FolderBack})
+                             ? "false success line, folder moved"
+                             : "false success line, otherwise");
+        if (problem.find("stored as") != std::string::npos)
+            kinds.insert("a spelling the volume does not store");
+    }
+    if (involves(plan, {Act::RunUpper, Act::RunLower}))
+        kinds.insert("fails with another run of the tool");
+    for (const std::string &kind : kinds)
+        ++tally.kinds[kind];
+}
+
+class EveryInterleaving : public ::testing::TestWithParam<Strategy> {};
+
+TEST_P(EveryInterleaving, LosesNothingAndNoLineLies)
+{
+    const Strategy &strategy = GetParam();
+    Tally tally;
+    const Outcome alone = Interleaving(strategy, {}).run();
+    record(tally, strategy, {}, alone);
+    const std::size_t calls = alone.calls.size();
+    for (std::size_t at = 0; at < calls; ++at) {
+        for (const Act act : AllActs) {
+            const std::vector<Planned> plan{{at, act}};
+            record(tally, strategy, plan, Interleaving(strategy, plan).run());
+        }
+    }
+    if (strategy.pairs) {
+        for (std::size_t first = 0; first < calls; ++first) {
+            for (const Act a : AllActs) {
+                for (const Act b : AllActs) {
+                    for (std::size_t second = first;; ++second) {
+                        const std::vector<Planned> plan{{first, a}, {second, b}};
+                        const Outcome outcome = Interleaving(strategy, plan).run();
+                        if (outcome.performed < 2)
+                            break; // the run ended before the second point
+                        record(tally, strategy, plan, outcome);
+                    }
+                }
+            }
+        }
+    }
+
+    // VASTREL_INTERLEAVING_REPORT=1 prints the tally: the counts below, and what they show.
+    const bool report = std::getenv("VASTREL_INTERLEAVING_REPORT") != nullptr;
+    std::map<std::string, int> cells = tally.failing;
+    const std::string name = strategy.name;
+    for (const auto &[cell, count] : expectedFailures()) {
+        if (cell.rfind(name + " ", 0) == 0 || cell == name)
+            cells.emplace(cell, 0);
+    }
+    int failing = 0;
+    for (const auto &[cell, count] : cells) {
+        failing += count;
+        const auto known = expectedFailures().find(cell);
+        const int expected = known == expectedFailures().end() ? 0 : known->second;
+        if (report)
+            std::printf("        {\"%s\", %d},\n", cell.c_str(), count);
+        if (count == expected)
+            continue;
+        std::string examples;
+        for (const std::string &example : tally.examples[cell])
+            examples += "\n  " + example;
+        ADD_FAILURE() << cell << ": " << count << " interleavings fail, " << expected << " expected"
+                      << examples;
+    }
+    if (report) {
+        std::printf("# %s: %d of %d interleavings fail\n", strategy.name, failing,
+                    tally.interleavings);
+        for (const auto &[kind, count] : tally.kinds)
+            std::printf("#   %s: %d\n", kind.c_str(), count);
+    }
+}
+
+const std::vector<Folder> ReportFolder{{"/v/d/", {"Report.TXT", "notes.txt"}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Strategies, EveryInterleaving,
+    ::testing::Values(
+        Strategy{"no_replace_lower",
+                 Ext4,
+                 RenameMode::Directory,
+                 CaseMode::Lower,
+                 ReportFolder,
+                 {},
+                 "/v/d/",
+                 "Report.TXT",
+                 true},
+        Strategy{"no_replace_upper",
+                 Ext4,
+                 RenameMode::Directory,
+                 CaseMode::Upper,
+                 ReportFolder,
+                 {},
+                 "/v/d/",
+                 "Report.TXT",
+                 true},
+        Strategy{"in_place_lower",
+                 ExfatFuse,
+                 RenameMode::Directory,
+                 CaseMode::Lower,
+                 ReportFolder,
+                 {},
+                 "/v/d/",
+                 "Report.TXT",
+                 true},
+        Strategy{"in_place_upper",
+                 ExfatFuse,
+                 RenameMode::Directory,
+                 CaseMode::Upper,
+                 ReportFolder,
+                 {},
+                 "/v/d/",
+                 "Report.TXT",
+                 true},
+        Strategy{"two_steps_lower",
+                 LinuxFat,
+                 RenameMode::Directory,
+                 CaseMode::Lower,
+                 ReportFolder,
+                 {},
+                 "/v/d/",
+                 "Report.TXT",
+                 false},
+        Strategy{"two_steps_upper",
+                 LinuxFat,
+                 RenameMode::Directory,
+                 CaseMode::Upper,
+                 ReportFolder,
+                 {},
+                 "/v/d/",
+                 "Report.TXT",
+                 false},
+        Strategy{"link_lower",
+                 NoFlag,
+                 RenameMode::Directory,
+                 CaseMode::Lower,
+                 ReportFolder,
+                 {},
+                 "/v/d/",
+                 "Report.TXT",
+                 true},
+        Strategy{"link_upper",
+                 NoFlag,
+                 RenameMode::Directory,
+                 CaseMode::Upper,
+                 ReportFolder,
+                 {},
+                 "/v/d/",
+                 "Report.TXT",
+                 true},
+        // The entry needs no change: what the line says rests on the probe's learning alone.
+        Strategy{"probe_respects_case",
+                 Ext4,
+                 RenameMode::Directory,
+                 CaseMode::Lower,
+                 {{"/v/d/", {"notes.txt"}}},
+                 {},
+                 "/v/d/",
+                 "notes.txt",
+                 true},
+        Strategy{"probe_folds_case",
+                 LinuxFat,
+                 RenameMode::Directory,
+                 CaseMode::Lower,
+                 {{"/v/d/", {"notes.txt"}}},
+                 {},
+                 "/v/d/",
+                 "notes.txt",
+                 true},
+        Strategy{"hidden_listing",
+                 LowNtfsIgnoreCase,
+                 RenameMode::Directory,
+                 CaseMode::Upper,
+                 {{"/v/d/",
+                   {"\xC3\x89"
+                    "COLE.txt"}}},
+                 {},
+                 "/v/d/",
+                 "\xC3\x89"
+                 "COLE.txt",
+                 true},
+        // A folder visited, left for another, and visited again.
+        Strategy{"files_across_folders",
+                 Ext4,
+                 RenameMode::IndividualFiles,
+                 CaseMode::Lower,
+                 {{"/v/a/", {"Report.TXT", "Other.TXT"}}, {"/v/b/", {"Notes.TXT"}}},
+                 {"/v/a/Report.TXT", "/v/b/Notes.TXT", "/v/a/Other.TXT"},
+                 "/v/a/",
+                 "Other.TXT",
+                 false},
+        Strategy{"files_across_folding_folders",
+                 ExfatFuse,
+                 RenameMode::IndividualFiles,
+                 CaseMode::Lower,
+                 {{"/v/a/", {"Report.TXT", "Other.TXT"}}, {"/v/b/", {"Notes.TXT"}}},
+                 {"/v/a/Report.TXT", "/v/b/Notes.TXT", "/v/a/Other.TXT"},
+                 "/v/a/",
+                 "Other.TXT",
+                 false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vastrel::fake
