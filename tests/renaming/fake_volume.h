@@ -31,6 +31,7 @@ struct Behaviour {
     bool noReplaceFlag;          // false: the kernel refuses RENAME_NOREPLACE (NFS, ntfs-3g, FUSE)
     Self noReplaceSelf;          // where names fold
     Self plainSelf;              // where names fold (Linux's own FAT, Wine: Nothing)
+    bool hardLinks;              // FAT and exFAT have none
     bool listsLowerCase = false; // the listing hides stored spellings (lowntfs-3g ignore_case)
 };
 
@@ -220,6 +221,8 @@ public:
         const Link *source = linkAt(dir, from);
         if (!source)
             return ENOENT;
+        if (!dir.behaviour.hardLinks)
+            return EPERM;
         if (find(dir, to) >= 0)
             return EEXIST;
         const int inode = source->inode;

@@ -25,13 +25,13 @@
 namespace vastrel::fake {
 namespace {
 
-const Behaviour Ext4{"ext4", false, true, Self::Respell, Self::Respell};
+const Behaviour Ext4{"ext4", false, true, Self::Respell, Self::Respell, true};
 // ntfs-3g's default mount, NFS, sshfs, ext4 behind a layer that refuses the flag.
-const Behaviour NoFlag{"no_flag", false, false, Self::Respell, Self::Respell};
-const Behaviour ExfatFuse{"exfat_fuse", true, false, Self::Refuse, Self::Respell};
-const Behaviour LinuxFat{"linux_fat", true, true, Self::Refuse, Self::Nothing};
-const Behaviour LowNtfsIgnoreCase{"lowntfs_ignore_case", true,          false,
-                                  Self::Refuse,          Self::Respell, true};
+const Behaviour NoFlag{"no_flag", false, false, Self::Respell, Self::Respell, true};
+const Behaviour ExfatFuse{"exfat_fuse", true, false, Self::Refuse, Self::Respell, false};
+const Behaviour LinuxFat{"linux_fat", true, true, Self::Refuse, Self::Nothing, false};
+const Behaviour LowNtfsIgnoreCase{"lowntfs_ignore_case", true, false, Self::Refuse,
+                                  Self::Respell,         true, true};
 
 // What another program does at one point of the run.
 enum class Act {
@@ -95,7 +95,6 @@ struct Strategy {
     std::vector<std::string> fileList; // individual files mode
     std::string targetFolder;          // where the other program acts
     std::string target;                // the entry it acts on, by its old name
-    bool pairs;                        // short enough to try every pair of actions
 };
 
 void PrintTo(const Strategy &strategy, std::ostream *out) { *out << strategy.name; }
@@ -401,13 +400,15 @@ const std::map<std::string, int> &expectedFailures()
         {"no_replace_upper | folder_aside", 6},
         {"no_replace_upper | folder_replaced", 6},
         {"no_replace_upper | run_upper", 2},
-        {"in_place_lower (pairs)", 1400},
+        {"in_place_lower (pairs)", 1377},
         {"in_place_lower | folder_aside", 10},
-        {"in_place_upper (pairs)", 2574},
+        {"in_place_upper (pairs)", 2539},
         {"in_place_upper | folder_aside", 10},
         {"in_place_upper | folder_replaced", 10},
+        {"two_steps_lower (pairs)", 1452},
         {"two_steps_lower | folder_aside", 9},
         {"two_steps_lower | run_upper", 2},
+        {"two_steps_upper (pairs)", 2293},
         {"two_steps_upper | folder_aside", 9},
         {"two_steps_upper | folder_replaced", 9},
         {"link_lower (pairs)", 2272},
@@ -439,8 +440,10 @@ const std::map<std::string, int> &expectedFailures()
         {"hidden_listing | run_lower", 21},
         {"hidden_listing | run_upper", 21},
         {"hidden_listing | save_old", 21},
+        {"files_across_folders (pairs)", 1236},
         {"files_across_folders | folder_replaced", 12},
         {"files_across_folders | run_upper", 2},
+        {"files_across_folding_folders (pairs)", 4230},
         {"files_across_folding_folders | folder_replaced", 22}
     };
     // clang-format on
@@ -500,7 +503,7 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
     if (involves(plan, {Act::RunUpper, Act::RunLower}))
         kinds.insert("fails with another run of the tool");
     for (const std::string &kind : kinds)
-        ++tally.kinds[kind];
+        ++tally.kinds[(plan.size() < 2 ? "one action: " : "two actions: ") + kind];
 }
 
 class EveryInterleaving : public ::testing::TestWithParam<Strategy> {};
@@ -518,17 +521,15 @@ TEST_P(EveryInterleaving, LosesNothingAndNoLineLies)
             record(tally, strategy, plan, Interleaving(strategy, plan).run());
         }
     }
-    if (strategy.pairs) {
-        for (std::size_t first = 0; first < calls; ++first) {
-            for (const Act a : AllActs) {
-                for (const Act b : AllActs) {
-                    for (std::size_t second = first;; ++second) {
-                        const std::vector<Planned> plan{{first, a}, {second, b}};
-                        const Outcome outcome = Interleaving(strategy, plan).run();
-                        if (outcome.performed < 2)
-                            break; // the run ended before the second point
-                        record(tally, strategy, plan, outcome);
-                    }
+    for (std::size_t first = 0; first < calls; ++first) {
+        for (const Act a : AllActs) {
+            for (const Act b : AllActs) {
+                for (std::size_t second = first;; ++second) {
+                    const std::vector<Planned> plan{{first, a}, {second, b}};
+                    const Outcome outcome = Interleaving(strategy, plan).run();
+                    if (outcome.performed < 2)
+                        break; // the run ended before the second point
+                    record(tally, strategy, plan, outcome);
                 }
             }
         }
@@ -565,133 +566,48 @@ TEST_P(EveryInterleaving, LosesNothingAndNoLineLies)
     }
 }
 
-const std::vector<Folder> ReportFolder{{"/v/d/", {"Report.TXT", "notes.txt"}}};
+// A run over one folder, the other program acting on `target` there.
+Strategy overFolder(const char *name, const Behaviour &behaviour, CaseMode mode,
+                    const std::vector<std::string> &names, const std::string &target)
+{
+    return {name, behaviour, RenameMode::Directory, mode, {{"/v/d/", names}}, {}, "/v/d/", target};
+}
+
+// Individual files: a folder visited, left for another, and visited again, the other program
+// acting on the file of the second visit.
+Strategy acrossFolders(const char *name, const Behaviour &behaviour)
+{
+    return {name,
+            behaviour,
+            RenameMode::IndividualFiles,
+            CaseMode::Lower,
+            {{"/v/a/", {"Report.TXT", "Other.TXT"}}, {"/v/b/", {"Notes.TXT"}}},
+            {"/v/a/Report.TXT", "/v/b/Notes.TXT", "/v/a/Other.TXT"},
+            "/v/a/",
+            "Other.TXT"};
+}
+
+const std::vector<std::string> Report{"Report.TXT", "notes.txt"};
+const std::string Ecole = "\xC3\x89" // É
+                          "COLE.txt";
 
 INSTANTIATE_TEST_SUITE_P(
     Strategies, EveryInterleaving,
     ::testing::Values(
-        Strategy{"no_replace_lower",
-                 Ext4,
-                 RenameMode::Directory,
-                 CaseMode::Lower,
-                 ReportFolder,
-                 {},
-                 "/v/d/",
-                 "Report.TXT",
-                 true},
-        Strategy{"no_replace_upper",
-                 Ext4,
-                 RenameMode::Directory,
-                 CaseMode::Upper,
-                 ReportFolder,
-                 {},
-                 "/v/d/",
-                 "Report.TXT",
-                 true},
-        Strategy{"in_place_lower",
-                 ExfatFuse,
-                 RenameMode::Directory,
-                 CaseMode::Lower,
-                 ReportFolder,
-                 {},
-                 "/v/d/",
-                 "Report.TXT",
-                 true},
-        Strategy{"in_place_upper",
-                 ExfatFuse,
-                 RenameMode::Directory,
-                 CaseMode::Upper,
-                 ReportFolder,
-                 {},
-                 "/v/d/",
-                 "Report.TXT",
-                 true},
-        Strategy{"two_steps_lower",
-                 LinuxFat,
-                 RenameMode::Directory,
-                 CaseMode::Lower,
-                 ReportFolder,
-                 {},
-                 "/v/d/",
-                 "Report.TXT",
-                 false},
-        Strategy{"two_steps_upper",
-                 LinuxFat,
-                 RenameMode::Directory,
-                 CaseMode::Upper,
-                 ReportFolder,
-                 {},
-                 "/v/d/",
-                 "Report.TXT",
-                 false},
-        Strategy{"link_lower",
-                 NoFlag,
-                 RenameMode::Directory,
-                 CaseMode::Lower,
-                 ReportFolder,
-                 {},
-                 "/v/d/",
-                 "Report.TXT",
-                 true},
-        Strategy{"link_upper",
-                 NoFlag,
-                 RenameMode::Directory,
-                 CaseMode::Upper,
-                 ReportFolder,
-                 {},
-                 "/v/d/",
-                 "Report.TXT",
-                 true},
-        // The entry needs no change: what the line says rests on the probe's learning alone.
-        Strategy{"probe_respects_case",
-                 Ext4,
-                 RenameMode::Directory,
-                 CaseMode::Lower,
-                 {{"/v/d/", {"notes.txt"}}},
-                 {},
-                 "/v/d/",
-                 "notes.txt",
-                 true},
-        Strategy{"probe_folds_case",
-                 LinuxFat,
-                 RenameMode::Directory,
-                 CaseMode::Lower,
-                 {{"/v/d/", {"notes.txt"}}},
-                 {},
-                 "/v/d/",
-                 "notes.txt",
-                 true},
-        Strategy{"hidden_listing",
-                 LowNtfsIgnoreCase,
-                 RenameMode::Directory,
-                 CaseMode::Upper,
-                 {{"/v/d/",
-                   {"\xC3\x89"
-                    "COLE.txt"}}},
-                 {},
-                 "/v/d/",
-                 "\xC3\x89"
-                 "COLE.txt",
-                 true},
-        // A folder visited, left for another, and visited again.
-        Strategy{"files_across_folders",
-                 Ext4,
-                 RenameMode::IndividualFiles,
-                 CaseMode::Lower,
-                 {{"/v/a/", {"Report.TXT", "Other.TXT"}}, {"/v/b/", {"Notes.TXT"}}},
-                 {"/v/a/Report.TXT", "/v/b/Notes.TXT", "/v/a/Other.TXT"},
-                 "/v/a/",
-                 "Other.TXT",
-                 false},
-        Strategy{"files_across_folding_folders",
-                 ExfatFuse,
-                 RenameMode::IndividualFiles,
-                 CaseMode::Lower,
-                 {{"/v/a/", {"Report.TXT", "Other.TXT"}}, {"/v/b/", {"Notes.TXT"}}},
-                 {"/v/a/Report.TXT", "/v/b/Notes.TXT", "/v/a/Other.TXT"},
-                 "/v/a/",
-                 "Other.TXT",
-                 false}),
+        overFolder("no_replace_lower", Ext4, CaseMode::Lower, Report, "Report.TXT"),
+        overFolder("no_replace_upper", Ext4, CaseMode::Upper, Report, "Report.TXT"),
+        overFolder("in_place_lower", ExfatFuse, CaseMode::Lower, Report, "Report.TXT"),
+        overFolder("in_place_upper", ExfatFuse, CaseMode::Upper, Report, "Report.TXT"),
+        overFolder("two_steps_lower", LinuxFat, CaseMode::Lower, Report, "Report.TXT"),
+        overFolder("two_steps_upper", LinuxFat, CaseMode::Upper, Report, "Report.TXT"),
+        overFolder("link_lower", NoFlag, CaseMode::Lower, Report, "Report.TXT"),
+        overFolder("link_upper", NoFlag, CaseMode::Upper, Report, "Report.TXT"),
+        // The entry needs no change: what its line says rests on the probe's learning alone.
+        overFolder("probe_respects_case", Ext4, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
+        overFolder("probe_folds_case", LinuxFat, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
+        overFolder("hidden_listing", LowNtfsIgnoreCase, CaseMode::Upper, {Ecole}, Ecole),
+        acrossFolders("files_across_folders", Ext4),
+        acrossFolders("files_across_folding_folders", ExfatFuse)),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
