@@ -106,6 +106,7 @@ public:
         const int id = nextId++;
         dirs[id] = Dir{id, behaviour, {}};
         paths[prefix] = id;
+        changes.emplace_back(ByProgram);
         return id;
     }
     Dir *dirAt(const std::string &prefix)
@@ -131,6 +132,15 @@ public:
         for (const auto &[id, dir] : dirs)
             s.links[id] = dir.links;
         return s;
+    }
+    // The same, made once for each point between two changes.
+    std::shared_ptr<const State> snapshot()
+    {
+        if (!snapshot_ || snapshotAt_ != changes.size()) {
+            snapshot_ = std::make_shared<const State>(state());
+            snapshotAt_ = changes.size();
+        }
+        return snapshot_;
     }
     // The inode a name reaches in a state, as the directory compares names; exact: only the
     // stored spelling counts.
@@ -288,6 +298,9 @@ public:
     }
 
 private:
+    std::shared_ptr<const State> snapshot_;
+    std::size_t snapshotAt_ = 0;
+
     void respell(Dir &dir, int at, const std::string &to, const std::string &who)
     {
         Link &link = dir.links[static_cast<std::size_t>(at)];

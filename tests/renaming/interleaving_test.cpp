@@ -119,13 +119,18 @@ public:
     {
         mark();
     }
-    void mark() { marks_.push_back({volume_.state(), volume_.changes.size()}); }
+    // The volume as it stands, unless nothing changed since the last mark.
+    void mark()
+    {
+        if (marks_.empty() || marks_.back().changes != volume_.changes.size())
+            marks_.push_back({volume_.snapshot(), volume_.changes.size()});
+    }
     void line(const std::string &line);
     std::vector<std::string> leftAs; // temporaries the failed lines name
 
 private:
     struct Mark {
-        Volume::State state;
+        std::shared_ptr<const Volume::State> state;
         std::size_t changes;
     };
     bool changedByOthersSince(std::size_t changes) const
@@ -153,7 +158,7 @@ void RunWatch::line(const std::string &line)
     // may differ so): else the new name was made from a spelling the volume does not hold.
     const SplitPath old = SplitFilePath(line.substr(0, arrow), PathStyle::Posix);
     for (const Mark &mark : marks_) {
-        const std::string stored = volume_.storedName(mark.state, old.directory, old.name);
+        const std::string stored = volume_.storedName(*mark.state, old.directory, old.name);
         if (!stored.empty() && !equalsIgnoringAsciiCase(stored, old.name)) {
             problems_.push_back("run " + tag_ + " says \"" + line + "\" of an entry stored as "
                                 + stored);
@@ -172,21 +177,21 @@ void RunWatch::line(const std::string &line)
         // have been checked just before it moved, which no run can tell.
         std::set<int> folders;
         for (const Mark &mark : marks_) {
-            if (const auto path = mark.state.paths.find(from.directory);
-                path != mark.state.paths.end())
+            if (const auto path = mark.state->paths.find(from.directory);
+                path != mark.state->paths.end())
                 folders.insert(path->second);
         }
         std::set<int> reached;
         for (const Mark &mark : marks_) {
             for (const int folder : folders) {
-                if (const auto inode = volume_.lookupIn(mark.state, folder, from.name, false))
+                if (const auto inode = volume_.lookupIn(*mark.state, folder, from.name, false))
                     reached.insert(*inode);
             }
         }
         std::optional<std::size_t> stored;
         for (std::size_t i = 0; i < marks_.size(); ++i) {
             for (const int folder : folders) {
-                const auto inode = volume_.lookupIn(marks_[i].state, folder, to.name, true);
+                const auto inode = volume_.lookupIn(*marks_[i].state, folder, to.name, true);
                 if (inode && reached.count(*inode))
                     stored = i;
             }
@@ -500,8 +505,13 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
         if (problem.find("stored as") != std::string::npos)
             kinds.insert("a spelling the volume does not store");
     }
-    if (involves(plan, {Act::RunUpper, Act::RunLower}))
-        kinds.insert("fails with another run of the tool");
+    // By what the other side did: a folder moved, else another run, else files alone.
+    if (involves(plan, {Act::FolderReplaced, Act::FolderAside, Act::FolderBack}))
+        kinds.insert("[a folder moved]");
+    else if (involves(plan, {Act::RunUpper, Act::RunLower}))
+        kinds.insert("[another run of the tool]");
+    else
+        kinds.insert("[files alone]");
     for (const std::string &kind : kinds)
         ++tally.kinds[(plan.size() < 2 ? "one action: " : "two actions: ") + kind];
 }
