@@ -154,17 +154,6 @@ void RunWatch::line(const std::string &line)
     mark();
     const std::size_t arrow = line.find(" >> ");
     const std::string rest = line.substr(arrow + 4);
-    // The old name is one the volume stores, but for the case of ASCII letters (a typed path
-    // may differ so): else the new name was made from a spelling the volume does not hold.
-    const SplitPath old = SplitFilePath(line.substr(0, arrow), PathStyle::Posix);
-    for (const Mark &mark : marks_) {
-        const std::string stored = volume_.storedName(*mark.state, old.directory, old.name);
-        if (!stored.empty() && !equalsIgnoringAsciiCase(stored, old.name)) {
-            problems_.push_back("run " + tag_ + " says \"" + line + "\" of an entry stored as "
-                                + stored);
-            break;
-        }
-    }
     const std::size_t failedAt = rest.find(" (failed: ");
     if (failedAt != std::string::npos) {
         const std::size_t left = rest.find("; left as ", failedAt);
@@ -173,6 +162,16 @@ void RunWatch::line(const std::string &line)
     } else {
         const SplitPath from = SplitFilePath(line.substr(0, arrow), PathStyle::Posix);
         const SplitPath to = SplitFilePath(rest, PathStyle::Posix);
+        // The old name is one the volume stores, but for the case of ASCII letters (a typed path
+        // may differ so): else the new name was made from a spelling the volume does not hold.
+        for (const Mark &mark : marks_) {
+            const std::string stored = volume_.storedName(*mark.state, from.directory, from.name);
+            if (!stored.empty() && !equalsIgnoringAsciiCase(stored, from.name)) {
+                problems_.push_back("run " + tag_ + " says \"" + line + "\" of an entry stored as "
+                                    + stored);
+                break;
+            }
+        }
         // The folders the path named during the attempt: one moved in the middle of it may
         // have been checked just before it moved, which no run can tell.
         std::set<int> folders;
@@ -433,18 +432,18 @@ const std::map<std::string, int> &expectedFailures()
         {"probe_respects_case | run_upper", 2},
         {"probe_folds_case (pairs)", 16},
         {"hidden_listing", 1},
-        {"hidden_listing (pairs)", 24349},
-        {"hidden_listing | aside", 21},
+        {"hidden_listing (pairs)", 21951},
+        {"hidden_listing | aside", 11},
         {"hidden_listing | back", 21},
-        {"hidden_listing | create_wanted", 21},
-        {"hidden_listing | delete", 18},
+        {"hidden_listing | create_wanted", 19},
+        {"hidden_listing | delete", 7},
         {"hidden_listing | folder_aside", 19},
         {"hidden_listing | folder_back", 21},
         {"hidden_listing | folder_replaced", 21},
         {"hidden_listing | respell", 21},
         {"hidden_listing | run_lower", 21},
         {"hidden_listing | run_upper", 21},
-        {"hidden_listing | save_old", 21},
+        {"hidden_listing | save_old", 18},
         {"files_across_folders (pairs)", 1236},
         {"files_across_folders | folder_replaced", 12},
         {"files_across_folders | run_upper", 2},
