@@ -156,9 +156,9 @@ void RunWatch::line(const std::string &line)
     const std::string rest = line.substr(arrow + 4);
     const std::size_t failedAt = rest.find(" (failed: ");
     if (failedAt != std::string::npos) {
-        const std::size_t left = rest.find("; left as ", failedAt);
+        const std::size_t left = rest.find("left as ", failedAt);
         if (left != std::string::npos)
-            leftAs.push_back(rest.substr(left + 10, rest.size() - left - 11));
+            leftAs.push_back(rest.substr(left + 8, rest.size() - left - 9));
     } else {
         const SplitPath from = SplitFilePath(line.substr(0, arrow), PathStyle::Posix);
         const SplitPath to = SplitFilePath(rest, PathStyle::Posix);
