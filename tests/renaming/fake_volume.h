@@ -97,8 +97,9 @@ public:
     std::map<int, Dir> dirs;
     std::map<int, File> files;
     std::vector<Loss> losses;
-    std::vector<std::string> damaged; // renames of the tool that changed more than ASCII case
-    std::vector<std::string> changes; // who made each change, in order
+    std::vector<std::string> damaged;   // renames of the tool that changed more than ASCII case
+    std::vector<std::string> forbidden; // steps of the tool of a kind the run may not make
+    std::vector<std::string> changes;   // who made each change, in order
     int nextId = 1;
 
     int makeDir(const std::string &prefix, const Behaviour &behaviour)
@@ -222,6 +223,8 @@ public:
         const int at = find(dir, name);
         if (at < 0)
             return ENOENT;
+        if (who != ByProgram && !toolKind(dir.links[static_cast<std::size_t>(at)].name))
+            forbidden.push_back(who + " unlinked " + name + ", a name another program can reach");
         drop(dir, at, who, "unlink " + name);
         changes.push_back(who);
         return 0;
@@ -270,6 +273,13 @@ public:
         if (source < 0)
             return ENOENT;
         const int target = find(dir, to);
+        // A plain rename replaces what its target names: the run may only make one onto a
+        // fresh name of its own, or onto another spelling of the entry's own name where names
+        // fold.
+        if (who != ByProgram && !(dir.behaviour.foldsCase && equalsIgnoringAsciiCase(from, to))
+            && !(toolKind(to) && target < 0))
+            forbidden.push_back(who + " renamed " + from + " to " + to
+                                + " with a plain rename, which replaces what the name reaches");
         if (target == source) {
             if (dir.links[static_cast<std::size_t>(source)].name != to
                 && dir.behaviour.plainSelf == Self::Respell)

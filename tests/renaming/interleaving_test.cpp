@@ -352,6 +352,8 @@ private:
         }
         for (const std::string &damage : volume_.damaged)
             problems.push_back("run " + damage);
+        for (const std::string &step : volume_.forbidden)
+            problems.push_back("run " + step);
         for (const auto &[id, dir] : volume_.dirs) {
             for (const Link &link : dir.links) {
                 if (toolKind(link.name) && !leftAs_.count(link.name))
@@ -415,35 +417,48 @@ const std::map<std::string, int> &expectedFailures()
         {"two_steps_upper (pairs)", 2293},
         {"two_steps_upper | folder_aside", 9},
         {"two_steps_upper | folder_replaced", 9},
-        {"link_lower (pairs)", 2272},
-        {"link_lower | aside", 3},
-        {"link_lower | folder_aside", 11},
-        {"link_lower | respell", 3},
-        {"link_lower | run_upper", 2},
-        {"link_lower | save_old", 2},
-        {"link_upper (pairs)", 4523},
-        {"link_upper | aside", 3},
-        {"link_upper | folder_aside", 11},
-        {"link_upper | folder_replaced", 11},
-        {"link_upper | respell", 3},
-        {"link_upper | run_upper", 2},
-        {"link_upper | save_old", 2},
+        {"link_lower", 1},
+        {"link_lower (pairs)", 7851},
+        {"link_lower | aside", 7},
+        {"link_lower | back", 14},
+        {"link_lower | create_wanted", 4},
+        {"link_lower | delete", 1},
+        {"link_lower | folder_aside", 12},
+        {"link_lower | folder_back", 14},
+        {"link_lower | folder_replaced", 14},
+        {"link_lower | respell", 7},
+        {"link_lower | run_lower", 14},
+        {"link_lower | run_upper", 14},
+        {"link_lower | save_old", 12},
+        {"link_upper", 1},
+        {"link_upper (pairs)", 17339},
+        {"link_upper | aside", 18},
+        {"link_upper | back", 18},
+        {"link_upper | create_wanted", 18},
+        {"link_upper | delete", 18},
+        {"link_upper | folder_aside", 16},
+        {"link_upper | folder_back", 18},
+        {"link_upper | folder_replaced", 18},
+        {"link_upper | respell", 18},
+        {"link_upper | run_lower", 18},
+        {"link_upper | run_upper", 18},
+        {"link_upper | save_old", 18},
         {"probe_respects_case (pairs)", 188},
         {"probe_respects_case | run_upper", 2},
         {"probe_folds_case (pairs)", 16},
         {"hidden_listing", 1},
-        {"hidden_listing (pairs)", 21951},
+        {"hidden_listing (pairs)", 22741},
         {"hidden_listing | aside", 11},
         {"hidden_listing | back", 21},
-        {"hidden_listing | create_wanted", 19},
-        {"hidden_listing | delete", 7},
+        {"hidden_listing | create_wanted", 21},
+        {"hidden_listing | delete", 8},
         {"hidden_listing | folder_aside", 19},
         {"hidden_listing | folder_back", 21},
         {"hidden_listing | folder_replaced", 21},
         {"hidden_listing | respell", 21},
         {"hidden_listing | run_lower", 21},
         {"hidden_listing | run_upper", 21},
-        {"hidden_listing | save_old", 18},
+        {"hidden_listing | save_old", 21},
         {"files_across_folders (pairs)", 1236},
         {"files_across_folders | folder_replaced", 12},
         {"files_across_folders | run_upper", 2},
@@ -501,6 +516,9 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
             kinds.insert(involves(plan, {Act::FolderReplaced, Act::FolderAside, Act::FolderBack})
                              ? "false success line, folder moved"
                              : "false success line, otherwise");
+        if (problem.find("a name another program can reach") != std::string::npos
+            || problem.find("with a plain rename") != std::string::npos)
+            kinds.insert("a step of a kind the run may not make");
         if (problem.find("stored as") != std::string::npos)
             kinds.insert("a spelling the volume does not store");
     }
