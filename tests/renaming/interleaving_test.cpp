@@ -522,6 +522,36 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
         if (problem.find("stored as") != std::string::npos)
             kinds.insert("a spelling the volume does not store");
     }
+    // By the faults the first attack on this code found (an interleaving may show several):
+    // 1, the no-flag path's unlink of a name another program can reach; 2, another run's
+    // changes to this run's probe and temporaries; 3, a folder moved away and replaced; 4, a
+    // listing that hides stored spellings.
+    const auto has = [&](const char *kind) { return kinds.count(kind) != 0; };
+    const bool withRun = involves(plan, {Act::RunUpper, Act::RunLower});
+    const bool withFolder =
+        involves(plan, {Act::FolderReplaced, Act::FolderAside, Act::FolderBack});
+    const bool falseLine =
+        has("false success line, folder moved") || has("false success line, otherwise");
+    bool unlinkedReachable = false, replacingRename = false;
+    for (const std::string &problem : outcome.problems) {
+        unlinkedReachable =
+            unlinkedReachable
+            || problem.find("a name another program can reach") != std::string::npos;
+        replacingRename =
+            replacingRename || problem.find("with a plain rename") != std::string::npos;
+    }
+    std::set<std::string> faults;
+    if (unlinkedReachable || has("a file left with two names"))
+        faults.insert("{fault 1}");
+    if (withRun
+        && (has("a probe or temporary left behind unnamed") || has("false success line, otherwise")
+            || replacingRename || has("content lost otherwise")))
+        faults.insert("{fault 2}");
+    if (withFolder && falseLine)
+        faults.insert("{fault 3}");
+    if (has("a spelling the volume does not store"))
+        faults.insert("{fault 4}");
+    kinds.insert(faults.begin(), faults.end());
     // By what the other side did: a folder moved, else another run, else files alone.
     if (involves(plan, {Act::FolderReplaced, Act::FolderAside, Act::FolderBack}))
         kinds.insert("[a folder moved]");
