@@ -347,31 +347,26 @@ class Services;
 // One directory held open: it follows the directory, not its path, like a descriptor.
 class HeldDirectory final : public DirectoryAccess {
 public:
-    HeldDirectory(Services &services, int dirId);
-    ~HeldDirectory() override;
-    HeldDirectory(const HeldDirectory &) = delete;
-    HeldDirectory &operator=(const HeldDirectory &) = delete;
+    HeldDirectory(Services &services, int dirId, std::string prefix)
+        : services_(services), dirId_(dirId), prefix_(std::move(prefix))
+    {
+    }
 
     ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override;
     std::optional<std::vector<std::string>> listNames() override;
-    bool reaches(const std::string &name) override;
+    bool stillNamed() override;
+    EntryType typeOf(const std::string &name, Links links) override;
     StepOutcome renameNoReplace(const std::string &from, const std::string &to) override;
     StepOutcome renameInPlace(const std::string &from, const std::string &to) override;
+    StepOutcome linkNew(const std::string &existing, const std::string &name) override;
     StepOutcome createNew(const std::string &name) override;
     StepOutcome removeFile(const std::string &name) override;
-
-    // The calls the POSIX layer's own no-replace rename makes on a descriptor (see
-    // fake_volume_posix.cpp); 0 or an errno value.
-    int statAt(const std::string &name, int &inode, int &links);
-    int linkAt(const std::string &from, const std::string &to);
-    int unlinkAt(const std::string &name);
 
 private:
     Volume::Dir &dir() const;
     Services &services_;
     int dirId_;
-    int fd_;
-    bool flagMissing_ = false; // as the POSIX layer learns it
+    std::string prefix_; // the path it was opened by
 };
 
 // One run's view of the volume: its tag, and a hook called before every call into the layer.
@@ -409,32 +404,11 @@ public:
             reason = "No such file or directory";
             return nullptr;
         }
-        return std::make_unique<HeldDirectory>(*this, dir->id);
+        return std::make_unique<HeldDirectory>(*this, dir->id, directory);
     }
     std::string processTag() override { return tag; }
     void pause(int) override { call("pause"); }
 };
-
-// Descriptors of held directories, for the POSIX layer's calls made on them.
-inline std::map<int, HeldDirectory *> &heldDescriptors()
-{
-    static std::map<int, HeldDirectory *> held;
-    return held;
-}
-
-// The POSIX layer's no-replace rename for a volume without the flag, run on a held fake
-// directory (defined where the system's calls can be routed to the fake).
-StepOutcome renameWithoutFlag(int fd, const std::string &from, const std::string &to);
-
-inline HeldDirectory::HeldDirectory(Services &services, int dirId)
-    : services_(services), dirId_(dirId)
-{
-    static int next = 1 << 20; // far above any real descriptor
-    fd_ = next++;
-    heldDescriptors()[fd_] = this;
-}
-
-inline HeldDirectory::~HeldDirectory() { heldDescriptors().erase(fd_); }
 
 inline Volume::Dir &HeldDirectory::dir() const { return services_.volume.dirs.at(dirId_); }
 
@@ -453,22 +427,24 @@ inline std::optional<std::vector<std::string>> HeldDirectory::listNames()
     return services_.volume.list(dir());
 }
 
-inline bool HeldDirectory::reaches(const std::string &name)
+inline bool HeldDirectory::stillNamed()
 {
-    services_.call("reaches " + name);
-    return services_.volume.find(dir(), name) >= 0;
+    services_.call("stillNamed " + prefix_);
+    const Volume::Dir *named = services_.volume.dirAt(prefix_);
+    return named && named->id == dirId_;
+}
+
+inline EntryType HeldDirectory::typeOf(const std::string &name, Links)
+{
+    services_.call("fstatat " + name);
+    return services_.volume.find(dir(), name) >= 0 ? EntryType::RegularFile : EntryType::None;
 }
 
 inline StepOutcome HeldDirectory::renameNoReplace(const std::string &from, const std::string &to)
 {
-    if (!flagMissing_) {
-        services_.call("renameat2 NOREPLACE " + from + " -> " + to);
-        const int error = services_.volume.renameNoReplace(dir(), from, to, services_.tag);
-        if (error != EINVAL)
-            return stepOutcome(error);
-        flagMissing_ = true;
-    }
-    return renameWithoutFlag(fd_, from, to);
+    services_.call("renameat2 NOREPLACE " + from + " -> " + to);
+    const int error = services_.volume.renameNoReplace(dir(), from, to, services_.tag);
+    return error == EINVAL ? StepOutcome{StepResult::Unsupported, {}} : stepOutcome(error);
 }
 
 inline StepOutcome HeldDirectory::renameInPlace(const std::string &from, const std::string &to)
@@ -478,6 +454,13 @@ inline StepOutcome HeldDirectory::renameInPlace(const std::string &from, const s
         stepOutcome(services_.volume.renamePlain(dir(), from, to, services_.tag));
     return outcome.result == StepResult::Taken ? StepOutcome{StepResult::Failed, outcome.reason}
                                                : outcome;
+}
+
+inline StepOutcome HeldDirectory::linkNew(const std::string &existing, const std::string &name)
+{
+    services_.call("linkat " + existing + " -> " + name);
+    const int error = services_.volume.link(dir(), existing, name, services_.tag);
+    return error == EPERM ? StepOutcome{StepResult::Unsupported, {}} : stepOutcome(error);
 }
 
 inline StepOutcome HeldDirectory::createNew(const std::string &name)
@@ -492,29 +475,6 @@ inline StepOutcome HeldDirectory::removeFile(const std::string &name)
     const StepOutcome outcome = stepOutcome(services_.volume.unlink(dir(), name, services_.tag));
     return outcome.result == StepResult::Taken ? StepOutcome{StepResult::Failed, outcome.reason}
                                                : outcome;
-}
-
-inline int HeldDirectory::statAt(const std::string &name, int &inode, int &links)
-{
-    services_.call("fstatat " + name);
-    const Link *link = services_.volume.linkAt(dir(), name);
-    if (!link)
-        return ENOENT;
-    inode = link->inode;
-    links = services_.volume.files.at(inode).links;
-    return 0;
-}
-
-inline int HeldDirectory::linkAt(const std::string &from, const std::string &to)
-{
-    services_.call("linkat " + from + " -> " + to);
-    return services_.volume.link(dir(), from, to, services_.tag);
-}
-
-inline int HeldDirectory::unlinkAt(const std::string &name)
-{
-    services_.call("unlinkat " + name);
-    return services_.volume.unlink(dir(), name, services_.tag);
 }
 
 } // namespace vastrel::fake
