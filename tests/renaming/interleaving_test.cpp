@@ -16,6 +16,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -393,14 +394,12 @@ std::string cellOf(const Strategy &strategy, const std::vector<Planned> &plan)
     return cell;
 }
 
-// Interleavings known to fail on this code: with one action, by strategy and action; with two,
-// by strategy alone. VASTREL_INTERLEAVING_REPORT=1 prints the rows as they stand.
+// Interleavings known to fail on this code, none now: a row names the strategy and the action
+// ("no_replace_lower | save_old"), or the first of two ("… | save_old + ..."), or the strategy
+// alone for the run with no action; VASTREL_INTERLEAVING_REPORT=1 prints such rows.
 const std::map<std::string, int> &expectedFailures()
 {
-    // clang-format off
-    static const std::map<std::string, int> known{
-    };
-    // clang-format on
+    static const std::map<std::string, int> known;
     return known;
 }
 
@@ -426,7 +425,7 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
     if (outcome.problems.empty())
         return;
     const std::string cell =
-        plan.size() < 2 ? cellOf(strategy, plan) : std::string(strategy.name) + " (pairs)";
+        plan.size() < 2 ? cellOf(strategy, plan) : cellOf(strategy, {plan.front()}) + " + ...";
     ++tally.failing[cell];
     std::vector<std::string> &examples = tally.examples[cell];
     const std::string description = describe(strategy, plan, outcome);
@@ -498,66 +497,6 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
         ++tally.kinds[(plan.size() < 2 ? "one action: " : "two actions: ") + kind];
 }
 
-class EveryInterleaving : public ::testing::TestWithParam<Strategy> {};
-
-TEST_P(EveryInterleaving, LosesNothingAndNoLineLies)
-{
-    const Strategy &strategy = GetParam();
-    Tally tally;
-    const Outcome alone = Interleaving(strategy, {}).run();
-    record(tally, strategy, {}, alone);
-    const std::size_t calls = alone.calls.size();
-    for (std::size_t at = 0; at < calls; ++at) {
-        for (const Act act : AllActs) {
-            const std::vector<Planned> plan{{at, act}};
-            record(tally, strategy, plan, Interleaving(strategy, plan).run());
-        }
-    }
-    for (std::size_t first = 0; first < calls; ++first) {
-        for (const Act a : AllActs) {
-            for (const Act b : AllActs) {
-                for (std::size_t second = first;; ++second) {
-                    const std::vector<Planned> plan{{first, a}, {second, b}};
-                    const Outcome outcome = Interleaving(strategy, plan).run();
-                    if (outcome.performed < 2)
-                        break; // the run ended before the second point
-                    record(tally, strategy, plan, outcome);
-                }
-            }
-        }
-    }
-
-    // VASTREL_INTERLEAVING_REPORT=1 prints the tally: the counts below, and what they show.
-    const bool report = std::getenv("VASTREL_INTERLEAVING_REPORT") != nullptr;
-    std::map<std::string, int> cells = tally.failing;
-    const std::string name = strategy.name;
-    for (const auto &[cell, count] : expectedFailures()) {
-        if (cell.rfind(name + " ", 0) == 0 || cell == name)
-            cells.emplace(cell, 0);
-    }
-    int failing = 0;
-    for (const auto &[cell, count] : cells) {
-        failing += count;
-        const auto known = expectedFailures().find(cell);
-        const int expected = known == expectedFailures().end() ? 0 : known->second;
-        if (report)
-            std::printf("        {\"%s\", %d},\n", cell.c_str(), count);
-        if (count == expected)
-            continue;
-        std::string examples;
-        for (const std::string &example : tally.examples[cell])
-            examples += "\n  " + example;
-        ADD_FAILURE() << cell << ": " << count << " interleavings fail, " << expected << " expected"
-                      << examples;
-    }
-    if (report) {
-        std::printf("# %s: %d of %d interleavings fail\n", strategy.name, failing,
-                    tally.interleavings);
-        for (const auto &[kind, count] : tally.kinds)
-            std::printf("#   %s: %d\n", kind.c_str(), count);
-    }
-}
-
 // A run over one folder, the other program acting on `target` there.
 Strategy overFolder(const char *name, const Behaviour &behaviour, CaseMode mode,
                     const std::vector<std::string> &names, const std::string &target)
@@ -583,9 +522,9 @@ const std::vector<std::string> Report{"Report.TXT", "notes.txt"};
 const std::string Ecole = "\xC3\x89" // É
                           "COLE.txt";
 
-INSTANTIATE_TEST_SUITE_P(
-    Strategies, EveryInterleaving,
-    ::testing::Values(
+const std::vector<Strategy> &strategies()
+{
+    static const std::vector<Strategy> all{
         overFolder("no_replace_lower", Ext4, CaseMode::Lower, Report, "Report.TXT"),
         overFolder("no_replace_upper", Ext4, CaseMode::Upper, Report, "Report.TXT"),
         overFolder("in_place_lower", ExfatFuse, CaseMode::Lower, Report, "Report.TXT"),
@@ -599,8 +538,76 @@ INSTANTIATE_TEST_SUITE_P(
         overFolder("probe_folds_case", LinuxFat, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
         overFolder("hidden_listing", LowNtfsIgnoreCase, CaseMode::Upper, {Ecole}, Ecole),
         acrossFolders("files_across_folders", Ext4),
-        acrossFolders("files_across_folding_folders", ExfatFuse)),
-    [](const auto &info) { return std::string(info.param.name); });
+        acrossFolders("files_across_folding_folders", ExfatFuse)};
+    return all;
+}
+
+// One strategy and the first action of each interleaving: the action alone at every call, and
+// then with every second action at that call or any later one.
+class EveryInterleaving : public ::testing::TestWithParam<std::tuple<Strategy, Act>> {};
+
+TEST_P(EveryInterleaving, LosesNothingAndNoLineLies)
+{
+    const auto &[strategy, act] = GetParam();
+    const std::string name = strategy.name;
+    Tally tally;
+    const Outcome alone = Interleaving(strategy, {}).run();
+    std::vector<std::string> ownCells{name + " | " + actName(act),
+                                      name + " | " + actName(act) + " + ..."};
+    if (act == AllActs[0]) {
+        record(tally, strategy, {}, alone);
+        ownCells.push_back(name);
+    }
+    const std::size_t calls = alone.calls.size();
+    for (std::size_t at = 0; at < calls; ++at) {
+        const std::vector<Planned> plan{{at, act}};
+        record(tally, strategy, plan, Interleaving(strategy, plan).run());
+    }
+    for (std::size_t first = 0; first < calls; ++first) {
+        for (const Act then : AllActs) {
+            for (std::size_t second = first;; ++second) {
+                const std::vector<Planned> plan{{first, act}, {second, then}};
+                const Outcome outcome = Interleaving(strategy, plan).run();
+                if (outcome.performed < 2)
+                    break; // the run ended before the second point
+                record(tally, strategy, plan, outcome);
+            }
+        }
+    }
+
+    // VASTREL_INTERLEAVING_REPORT=1 prints the tally: the counts below, and what they show.
+    const bool report = std::getenv("VASTREL_INTERLEAVING_REPORT") != nullptr;
+    int failing = 0;
+    for (const std::string &cell : ownCells) {
+        const int count = tally.failing.count(cell) ? tally.failing.at(cell) : 0;
+        failing += count;
+        const auto known = expectedFailures().find(cell);
+        const int expected = known == expectedFailures().end() ? 0 : known->second;
+        if (report && count > 0)
+            std::printf("        {\"%s\", %d},\n", cell.c_str(), count);
+        if (count == expected)
+            continue;
+        std::string examples;
+        for (const std::string &example : tally.examples[cell])
+            examples += "\n  " + example;
+        ADD_FAILURE() << cell << ": " << count << " interleavings fail, " << expected << " expected"
+                      << examples;
+    }
+    if (report) {
+        std::printf("# %s | %s: %d of %d interleavings fail\n", strategy.name, actName(act),
+                    failing, tally.interleavings);
+        for (const auto &[kind, count] : tally.kinds)
+            std::printf("#   %s: %d\n", kind.c_str(), count);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, EveryInterleaving,
+                         ::testing::Combine(::testing::ValuesIn(strategies()),
+                                            ::testing::ValuesIn(AllActs)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_"
+                                    + actName(std::get<1>(info.param));
+                         });
 
 } // namespace
 } // namespace vastrel::fake
