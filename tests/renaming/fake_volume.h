@@ -376,6 +376,7 @@ public:
     Volume &volume;
     const std::string tag;
     std::function<void(const std::string &call)> beforeCall;
+    std::optional<int> walked; // the directory this run's walk listed
 
     void call(const std::string &what)
     {
@@ -415,6 +416,7 @@ inline Volume::Dir &HeldDirectory::dir() const { return services_.volume.dirs.at
 inline ListingEnd HeldDirectory::EnumerateEntries(std::vector<DirectoryEntry> &entries)
 {
     services_.call("EnumerateEntries");
+    services_.walked = dirId_;
     entries.clear();
     for (const std::string &name : services_.volume.list(dir()))
         entries.push_back({name, attr::Normal});

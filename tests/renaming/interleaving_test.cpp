@@ -115,8 +115,8 @@ struct Outcome {
 // during its attempt.
 class RunWatch {
 public:
-    RunWatch(Volume &volume, std::string tag, std::vector<std::string> &problems)
-        : volume_(volume), tag_(std::move(tag)), problems_(problems)
+    RunWatch(Volume &volume, const Services &services, std::vector<std::string> &problems)
+        : volume_(volume), services_(services), tag_(services.tag), problems_(problems)
     {
         mark();
     }
@@ -143,6 +143,7 @@ private:
         return false;
     }
     Volume &volume_;
+    const Services &services_;
     std::string tag_;
     std::vector<std::string> &problems_;
     std::vector<Mark> marks_; // since the attempt began
@@ -174,8 +175,11 @@ void RunWatch::line(const std::string &line)
             }
         }
         // The folders the path named during the attempt: one moved in the middle of it may
-        // have been checked just before it moved, which no run can tell.
+        // have been checked just before it moved, which no run can tell. A walk's lines are of
+        // the folder it listed, wherever that is now.
         std::set<int> folders;
+        if (services_.walked)
+            folders.insert(*services_.walked);
         for (const Mark &mark : marks_) {
             if (const auto path = mark.state->paths.find(from.directory);
                 path != mark.state->paths.end())
@@ -232,7 +236,7 @@ public:
     Outcome run()
     {
         Services services(volume_, "77");
-        RunWatch watch(volume_, services.tag, outcome_.problems);
+        RunWatch watch(volume_, services, outcome_.problems);
         services.beforeCall = [&](const std::string &call) {
             watch.mark();
             const std::size_t index = outcome_.calls.size();
@@ -332,7 +336,7 @@ private:
     void runTool(CaseMode mode)
     {
         Services services(volume_, std::to_string(78 + otherRuns_++));
-        RunWatch watch(volume_, services.tag, outcome_.problems);
+        RunWatch watch(volume_, services, outcome_.problems);
         services.beforeCall = [&](const std::string &) { watch.mark(); };
         RenameRun({RenameMode::Directory,
                    mode,
