@@ -31,8 +31,9 @@ const Behaviour Ext4{"ext4", false, true, Self::Respell, Self::Respell, true};
 const Behaviour NoFlag{"no_flag", false, false, Self::Respell, Self::Respell, true};
 const Behaviour ExfatFuse{"exfat_fuse", true, false, Self::Refuse, Self::Respell, false};
 const Behaviour LinuxFat{"linux_fat", true, true, Self::Refuse, Self::Nothing, false};
-const Behaviour LowNtfsIgnoreCase{"lowntfs_ignore_case", true, false, Self::Refuse,
-                                  Self::Respell,         true, true};
+// Lists every name in lower case.
+const Behaviour LowNtfs{"lowntfs_ignore_case", true, false, Self::Refuse,
+                        Self::Respell,         true, true};
 
 // What another program does at one point of the run.
 enum class Act {
@@ -540,7 +541,7 @@ const std::vector<Strategy> &strategies()
         // The entry needs no change: what its line says rests on the probe's learning alone.
         overFolder("probe_respects_case", Ext4, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
         overFolder("probe_folds_case", LinuxFat, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
-        overFolder("hidden_listing", LowNtfsIgnoreCase, CaseMode::Upper, {Ecole}, Ecole),
+        overFolder("hidden_listing", LowNtfs, CaseMode::Upper, {Ecole}, Ecole),
         acrossFolders("files_across_folders", Ext4),
         acrossFolders("files_across_folding_folders", ExfatFuse)};
     return all;
