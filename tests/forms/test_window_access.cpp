@@ -212,8 +212,8 @@ void TestWindowAccess::labelsReadableOnDarkDesktop()
     widgetNamed(QStringLiteral("panelUpdate"))->show();
     QWidget *label = widgetNamed(control);
     QVERIFY(label);
-    // Fields and lists follow the desktop's colours.
-    QCOMPARE(frmMain->listOutput->palette().color(QPalette::Base), QColor(35, 35, 35));
+    // Fields and lists on the light panel take light colours too.
+    QCOMPARE(frmMain->listOutput->palette().color(QPalette::Base), QColor(Qt::white));
 
     auto *panel = qobject_cast<TXiPanel *>(label->parentWidget());
     QVERIFY(panel);
