@@ -85,4 +85,13 @@ void setUpMainKeyboard(TfrmMain &window)
     FocusFrame::attach(window.listFiles, 0, 2);
     FocusFrame::attach(window.listOutput, 0, 2);
     FocusFrame::attach(window.toggleCase, 3, 1);
+    // The style shows no focus on the speed buttons, nor on a radio button here; around the
+    // radio button the rectangle takes in its caption.
+    for (QWidget *radio : {window.checkDir, window.checkFiles})
+        FocusFrame::attach(radio, 0, 1);
+    for (QWidget *button : {static_cast<QWidget *>(window.textDir->browseButton()),
+                            static_cast<QWidget *>(window.btnAddFile),
+                            static_cast<QWidget *>(window.btnDeleteFile),
+                            static_cast<QWidget *>(window.btnAbout)})
+        FocusFrame::attach(button, 1, 1);
 }

@@ -306,7 +306,9 @@ void DirectoryEditTest::signFollowsTheDisk()
     edit->setGeometry(24, 40, 452, 21);
     other->setGeometry(24, 80, 100, 21);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus(Qt::TabFocusReason);
     edit->setText(folder);
     QVERIFY(edit->missingFolderSign()->isVisible());
     // Made meanwhile: the sign goes when the field is next looked at (it takes the focus).
