@@ -3,6 +3,7 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 
 FocusFrame *FocusFrame::attach(QWidget *control, int inset, int width)
@@ -31,10 +32,28 @@ QRect FocusFrame::frameRect() const
     return area.adjusted(inset_, inset_, -inset_, -inset_);
 }
 
-bool FocusFrame::eventFilter(QObject *, QEvent *event)
+bool FocusFrame::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
+        if (watched == control_) {
+            // As the styles do: shown when the keyboard brought the focus, not a click or the
+            // window's start; a focus given back keeps the last word.
+            switch (static_cast<QFocusEvent *>(event)->reason()) {
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason:
+                byKeyboard_ = true;
+                break;
+            case Qt::MouseFocusReason:
+                byKeyboard_ = false;
+                break;
+            default:
+                break;
+            }
+        }
+        follow();
+        break;
     case QEvent::FocusOut:
     case QEvent::Resize:
     case QEvent::Move:
@@ -56,7 +75,9 @@ void FocusFrame::follow()
     setGeometry(frameRect());
     // Above the viewport and any other child, so the rectangle is drawn last.
     raise();
-    setVisible(control_->hasFocus() && control_->isEnabled());
+    const bool keyboard =
+        byKeyboard_ || control_->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    setVisible(control_->hasFocus() && control_->isEnabled() && keyboard);
     update();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A focus rectangle laid over a control while it has the keyboard focus, for controls whose
+// A focus rectangle laid over a control while it has the keyboard focus (brought there by the
+// keyboard, as the styles draw theirs), for controls whose
 // own drawing shows the focus barely or not at all (a list without a current line, a toggle
 // button in some styles). It draws nothing else, takes no input and no focus, and follows the
 // control's size; over a scroll area it covers the viewport, so it stands still while the
@@ -28,4 +29,5 @@ private:
     QPointer<QWidget> control_;
     int inset_;
     int width_;
+    bool byKeyboard_ = false;
 };
