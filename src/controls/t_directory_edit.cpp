@@ -92,8 +92,8 @@ TDirectoryEdit::TDirectoryEdit(QWidget *parent)
     button_->setObjectName(QStringLiteral("browseButton"));
     button_->setFocusPolicy(Qt::TabFocus);
     button_->setAccessibleName(tr("Browse for a directory"));
-    button_->setAccessibleDescription(tr("Opens the folder chooser. Space or Enter opens it; "
-                                         "Alt+Down in the directory field does too."));
+    button_->setAccessibleDescription(
+        tr("Space opens the folder chooser; Alt+Down in the directory field does too."));
     button_->setToolTip(tr("Browse for a directory"));
     // The parent may delete the button before this edit (children go in creation order).
     connect(button_, &QObject::destroyed, this, [this] { button_ = nullptr; });
