@@ -140,10 +140,11 @@ void TestMainKeyboard::spaceDoesEachButtonsWork()
     if (button == QLatin1String("btnAbout")) {
         QTimer::singleShot(0, frmAbout, [&] {
             QTRY_VERIFY(frmAbout->isShowingModal());
+            QTRY_VERIFY(frmAbout->isActiveWindow()); // where the window's keys go
             QTRY_VERIFY(QApplication::focusWidget()
                         && QApplication::focusWidget()->window() == frmAbout);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            if (frmAbout->isShowingModal()) // Escape failed: end the showing anyway
+            if (frmAbout->ModalResult() == TForm::mrNone) // Escape failed: end the showing anyway
                 frmAbout->setModalResult(-1);
         });
     }
