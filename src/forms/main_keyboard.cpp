@@ -89,9 +89,9 @@ void setUpMainKeyboard(TfrmMain &window)
     // radio button the rectangle takes in its caption.
     for (QWidget *radio : {window.checkDir, window.checkFiles})
         FocusFrame::attach(radio, 0, 1);
-    for (QWidget *button : {static_cast<QWidget *>(window.textDir->browseButton()),
-                            static_cast<QWidget *>(window.btnAddFile),
-                            static_cast<QWidget *>(window.btnDeleteFile),
-                            static_cast<QWidget *>(window.btnAbout)})
+    for (QWidget *button :
+         {static_cast<QWidget *>(window.textDir->browseButton()),
+          static_cast<QWidget *>(window.btnAddFile), static_cast<QWidget *>(window.btnDeleteFile),
+          static_cast<QWidget *>(window.btnAbout)})
         FocusFrame::attach(button, 1, 1);
 }
