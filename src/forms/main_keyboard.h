@@ -12,6 +12,6 @@ class QWidget;
 // Applied once the window's controls are all in place (the end of FormCreate).
 void setUpMainKeyboard(TfrmMain &window);
 
-// The controls in the order Tab visits them, where they are enabled (of the two radio buttons
-// only the checked one: Up and Down move between them).
+// The window's controls in the order Tab visits them; Tab passes over the disabled ones and the
+// unchecked radio button (Up and Down move between the two).
 QList<QWidget *> mainTabOrder(TfrmMain &window);
