@@ -56,6 +56,17 @@
     </message>
 </context>
 <context>
+    <name>DisplayCheck</name>
+    <message>
+        <source>%1: no display found: neither DISPLAY nor WAYLAND_DISPLAY names one. Start it from a desktop session, or set DISPLAY.</source>
+        <translation>%1: keine Anzeige gefunden: weder DISPLAY noch WAYLAND_DISPLAY nennt eine. Starten Sie das Programm in einer Desktop-Sitzung oder setzen Sie DISPLAY.</translation>
+    </message>
+    <message>
+        <source>%1: no display found: the window system could not be reached.</source>
+        <translation>%1: keine Anzeige gefunden: das Fenstersystem ist nicht erreichbar.</translation>
+    </message>
+</context>
+<context>
     <name>LogActions</name>
     <message>
         <source>Undo this run</source>
@@ -84,17 +95,6 @@
     <message>
         <source>Log actions</source>
         <translation>Protokollaktionen</translation>
-    </message>
-</context>
-<context>
-    <name>DisplayCheck</name>
-    <message>
-        <source>%1: no display found: neither DISPLAY nor WAYLAND_DISPLAY names one. Start it from a desktop session, or set DISPLAY.</source>
-        <translation>%1: keine Anzeige gefunden: weder DISPLAY noch WAYLAND_DISPLAY nennt eine. Starten Sie das Programm in einer Desktop-Sitzung oder setzen Sie DISPLAY.</translation>
-    </message>
-    <message>
-        <source>%1: no display found: the window system could not be reached.</source>
-        <translation>%1: keine Anzeige gefunden: das Fenstersystem ist nicht erreichbar.</translation>
     </message>
 </context>
 <context>
