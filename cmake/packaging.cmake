@@ -60,6 +60,24 @@ if(WIN32)
   set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/resources/vastrel.ico)
   set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/resources/vastrel.ico)
   set(CPACK_NSIS_URL_INFO_ABOUT ${VASTREL_MAKER_URL})
+  # "Change case with Vastrel" in Explorer's context menu of a folder and of a folder's
+  # background, for every user: the classic verbs under the machine's Software\Classes, which
+  # start the program with the folder in its directory field (%1: the folder clicked; %V: the
+  # folder shown). The uninstaller takes both keys away. Verbatim: CPackConfig.cmake takes
+  # these lines, quotes and backslashes and all, as they stand here.
+  set(CPACK_VERBATIM_VARIABLES ON)
+  set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
+  WriteRegStr HKLM "Software\Classes\Directory\shell\Vastrel" "" "Change case with Vastrel"
+  WriteRegStr HKLM "Software\Classes\Directory\shell\Vastrel" "Icon" '"$INSTDIR\vastrel.exe",0'
+  WriteRegStr HKLM "Software\Classes\Directory\shell\Vastrel\command" "" '"$INSTDIR\vastrel.exe" "%1"'
+  WriteRegStr HKLM "Software\Classes\Directory\Background\shell\Vastrel" "" "Change case with Vastrel"
+  WriteRegStr HKLM "Software\Classes\Directory\Background\shell\Vastrel" "Icon" '"$INSTDIR\vastrel.exe",0'
+  WriteRegStr HKLM "Software\Classes\Directory\Background\shell\Vastrel\command" "" '"$INSTDIR\vastrel.exe" "%V"'
+]=])
+  set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
+  DeleteRegKey HKLM "Software\Classes\Directory\shell\Vastrel"
+  DeleteRegKey HKLM "Software\Classes\Directory\Background\shell\Vastrel"
+]=])
 endif()
 
 include(CPack)

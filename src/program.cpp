@@ -4,10 +4,14 @@
 // FormDestroy runs).
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <cstdio>
+#include <optional>
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/qt_text.h"
 #include "app/translations.h"
 #include "forms/t_frm_about.h"
@@ -18,12 +22,21 @@ int main(int argc, char *argv[])
 {
     RequireDerivedFormResource = true;
     StartRequest start;
+    std::optional<PlatformStartGuard> platformGuard;
     {
         // Without a display: --help, --version and a wrong argument end here, before the
-        // toolkit connects to one.
+        // toolkit connects to one; so does a start with no display to connect to.
         QCoreApplication commandLine(argc, argv);
         installTranslations();
         start = readCommandLine(QCoreApplication::arguments());
+        const QString program = QFileInfo(QCoreApplication::arguments().value(0)).fileName();
+        const QString noDisplay = missingDisplayMessage(program);
+        if (!start.exitCode && !noDisplay.isEmpty()) {
+            std::fputs((noDisplay + QLatin1Char('\n')).toUtf8().constData(), stderr);
+            start.exitCode = 1;
+        }
+        if (!start.exitCode)
+            platformGuard.emplace(program);
     }
     if (start.exitCode)
         return *start.exitCode;
@@ -31,6 +44,7 @@ int main(int argc, char *argv[])
     // Every argument was ours: the toolkit reads none of them as one of its own options.
     int toolkitArgc = 1;
     application.initialize(toolkitArgc, argv);
+    platformGuard.reset();
     installTranslations();
     // Names the desktop entry, so a desktop shows the entry's icon and name for the window.
     QGuiApplication::setDesktopFileName(toQString(vastrel::AppId));

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -55,6 +56,30 @@ QIcon folderGlyph()
     return QIcon(pixmap);
 }
 
+// A small amber disc with a white exclamation mark, drawn at both device pixel ratios the
+// window may meet.
+QIcon missingFolderGlyph()
+{
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(16 * scale, 16 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(166, 98, 0), 1));
+        painter.setBrush(QColor(232, 150, 20));
+        painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(7, 4, 2, 5.5), 1, 1);
+        painter.drawEllipse(QRectF(7, 10.5, 2, 2));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace
 
 TDirectoryEdit::TDirectoryEdit(QWidget *parent)
@@ -62,12 +87,51 @@ TDirectoryEdit::TDirectoryEdit(QWidget *parent)
 {
     button_->setIcon(folderGlyph());
     button_->setIconSize(QSize(16, 16));
-    button_->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it after the field, and Space clicks it; a click with the mouse leaves the
+    // focus where it was, as a speed button does.
+    button_->setObjectName(QStringLiteral("browseButton"));
+    button_->setFocusPolicy(Qt::TabFocus);
     button_->setAccessibleName(tr("Browse for a directory"));
+    button_->setAccessibleDescription(
+        tr("Space opens the folder chooser; Alt+Down in the directory field does too."));
+    button_->setToolTip(tr("Browse for a directory"));
     // The parent may delete the button before this edit (children go in creation order).
     connect(button_, &QObject::destroyed, this, [this] { button_ = nullptr; });
     connect(button_, &QToolButton::clicked, this, [this] { browse(); });
     syncButton();
+
+    missingSign_ = addAction(missingFolderGlyph(), QLineEdit::TrailingPosition);
+    missingSign_->setObjectName(QStringLiteral("missingFolderSign"));
+    missingSign_->setText(missingFolderText());
+    missingSign_->setToolTip(missingFolderText());
+    connect(this, &QLineEdit::textChanged, this, [this] { checkFolder(); });
+    checkFolder();
+}
+
+QAction *TDirectoryEdit::missingFolderSign() const { return missingSign_; }
+
+QString TDirectoryEdit::missingFolderText()
+{
+    return tr("No folder of this name exists: Go renames nothing.");
+}
+
+void TDirectoryEdit::checkFolder()
+{
+    // An empty field names nothing yet, which is no mistake to point out.
+    const bool missing = !text().isEmpty() && startFolder().isEmpty();
+    missingSign_->setVisible(missing);
+    setAccessibleDescription(missing ? missingFolderText() : QString());
+}
+
+void TDirectoryEdit::keyPressEvent(QKeyEvent *event)
+{
+    // The usual key of a field with a chooser behind it.
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) {
+        event->accept();
+        browse();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 TDirectoryEdit::~TDirectoryEdit()
@@ -125,9 +189,15 @@ bool TDirectoryEdit::event(QEvent *event)
     case QEvent::Hide:
         syncButton();
         break;
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+        checkFolder(); // the folder may have come or gone meanwhile
+        break;
     default:
         break;
     }
+    if (event->type() == QEvent::Show)
+        checkFolder();
     return result;
 }
 

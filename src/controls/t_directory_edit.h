@@ -3,8 +3,12 @@
 // Directory edit: a line edit with a 23-pixel browse button standing at its right end (a
 // sibling that follows the edit's geometry, parent, visibility and enabled state). The button
 // opens the folder chooser in the folder the text names when that folder exists; a chosen
-// folder replaces the text, cancelling leaves it.
+// folder replaces the text, cancelling leaves it. While the text names no folder, a quiet sign
+// stands inside the field's right end, with a tooltip, and the field's accessible description
+// says the same; the run itself stays silent about it. The button takes the focus after the
+// field, so the keyboard reaches it; Alt+Down in the field browses as well.
 
+#include <QAction>
 #include <QLineEdit>
 #include <QToolButton>
 #include <functional>
@@ -26,12 +30,20 @@ public:
     void browse();               // what a click on the browse button does
     QString startFolder() const; // the text when it names an existing folder, else ""
     void setVisible(bool visible) override;
+    // The sign that the text names no existing folder; visible while it does not.
+    QAction *missingFolderSign() const;
+    static QString missingFolderText();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
     bool event(QEvent *event) override;
 
 private:
     void placeButton();
     void syncButton();
+    // One look at the disk per change of the text: a stat, which never waits on a network.
+    void checkFolder();
     QToolButton *button_;
+    QAction *missingSign_;
 };

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "controls/device_pixel_frame.h"
+
 // The lines packed as UTF-8 in one buffer (see PackedLines), made into a QString only for the
 // rows the view asks for. Rows appended during an update are stored at once but reported to the
 // view (and counted by rowCount) only on flush().
@@ -283,4 +285,13 @@ void TListBox::updateGeometries()
     // the unshaped font, which an empty list would not need before its first paint.
     if (bar->maximum() > 0)
         bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+}
+
+bool TListBox::event(QEvent *event)
+{
+    const bool result = QListView::event(event);
+    // The frame's own paint: its border must survive a fractional scale.
+    if (event->type() == QEvent::Paint)
+        paintFrameEdgeOnDevicePixels(*this);
+    return result;
 }

@@ -42,6 +42,7 @@ public:
 
 protected:
     void updateGeometries() override;
+    bool event(QEvent *event) override;
 
 private:
     TListBoxModel *model_;

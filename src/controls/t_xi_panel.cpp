@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/t_xi_panel.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -21,16 +22,60 @@ void TXiPanel::setColorScheme(ColorScheme scheme)
     update();
 }
 
+namespace {
+
+// A desktop whose windows or fields are dark: its colours are meant for dark surroundings.
+bool isDark(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128
+           || palette.color(QPalette::Base).lightness() < 128;
+}
+
+// Light colours for every control on a light panel; the desktop's selection colours stay, as
+// they are meant to stand out on fields of either kind.
+QPalette lightPalette(const QPalette &desktop)
+{
+    QPalette light(QColor(239, 239, 239), QColor(239, 239, 239));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+            light.setColor(group, role, desktop.color(group, role));
+    }
+    return light;
+}
+
+} // namespace
+
 void TXiPanel::applyTextColors()
 {
-    // Only the role of text drawn straight on the window's background: fields and lists draw on
-    // their own base with their own text role, which stays the desktop's.
+    const QPalette desktop =
+        parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+    // On a light desktop only the role of text drawn straight on the panel: the other roles stay
+    // unset and follow the desktop's, even as it changes.
+    QPalette palette = isDark(desktop) ? lightPalette(desktop) : QPalette();
     const PanelColors colors = panelColors(scheme_);
-    QPalette palette; // no role set but these: the others follow the desktop's, even as it changes
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::WindowText, colors.text);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, colors.disabledText);
+    applyingColors_ = true;
     setPalette(palette);
+    applyingColors_ = false;
+}
+
+bool TXiPanel::event(QEvent *event)
+{
+    const bool result = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange:
+        // The desktop's colours, or the parent's, may have turned dark or light.
+        if (!applyingColors_)
+            applyTextColors();
+        break;
+    default:
+        break;
+    }
+    return result;
 }
 
 ColorScheme TXiPanel::colorScheme() const { return scheme_; }

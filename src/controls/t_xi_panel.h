@@ -4,7 +4,10 @@
 // size, an optional 1-pixel border and inner/outer bevels. The contents margins equal the
 // border plus bevel widths, so alignClient() children stand inside the frame. The scheme's text
 // colours go to the panel's palette, so labels and radio buttons on it stay readable whatever
-// the desktop's colours; fields and lists on it keep the desktop's own.
+// the desktop's colours. On a light desktop the other controls on it keep the desktop's own
+// colours; on a dark one (a dark theme, say) they take light ones that fit the light panel, so
+// a field, a list or a radio button's mark is not a dark hole in it and checked and unchecked
+// still look apart.
 
 #include <QWidget>
 
@@ -35,10 +38,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void updateMargins();
     void applyTextColors();
+    bool applyingColors_ = false;
     ColorScheme scheme_ = ColorScheme::csSky;
     BevelCut inner_ = BevelCut::bvNone;
     BevelCut outer_ = BevelCut::bvRaised;

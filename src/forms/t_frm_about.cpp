@@ -2,6 +2,7 @@
 #include "forms/t_frm_about.h"
 
 #include <QDesktopServices>
+#include <QShortcut>
 #include <QUrl>
 
 #include "app/application.h"
@@ -70,6 +71,12 @@ void TfrmAbout::FormCreate()
         btnOK->show();
         btnOK->raise();
         connect(btnOK, &TXiButton::clicked, this, &TfrmAbout::btnOKClick);
+        btnOK->setAccessibleDescription(tr("Enter or Space closes the dialog; so does Escape."));
+
+        // Escape cancels, as it does in every dialog.
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        connect(escape, &QShortcut::activated, this,
+                [this] { application.guard([this] { setModalResult(mrCancel); }); });
     });
 }
 

@@ -21,6 +21,7 @@
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
 #include "forms/log_actions.h"
+#include "forms/main_keyboard.h"
 #include "forms/t_frm_about.h"
 #include "forms/window_drops.h"
 #include "product.h"
@@ -152,7 +153,7 @@ void TfrmMain::FormCreate()
 
         moveOnto(btnAbout, panelMain);
 
-        // The speed buttons take no focus; while the file list has it, these keys do their work.
+        // While the file list has the focus, these keys do the speed buttons' work.
         const auto listKey = [this](QKeySequence key, void (TfrmMain::*handler)()) {
             auto *shortcut = new QShortcut(key, listFiles, nullptr, nullptr, Qt::WidgetShortcut);
             connect(shortcut, &QShortcut::activated, this, handler);
@@ -188,6 +189,7 @@ void TfrmMain::FormCreate()
         labelUpdate->setText(tr("A new version is available"));
 
         panelUpdate->hide();
+        setUpMainKeyboard(*this);
 
         updatesTimer->start();
     });

@@ -56,6 +56,17 @@
     </message>
 </context>
 <context>
+    <name>DisplayCheck</name>
+    <message>
+        <source>%1: no display found: neither DISPLAY nor WAYLAND_DISPLAY names one. Start it from a desktop session, or set DISPLAY.</source>
+        <translation>%1: keine Anzeige gefunden: weder DISPLAY noch WAYLAND_DISPLAY nennt eine. Starten Sie das Programm in einer Desktop-Sitzung oder setzen Sie DISPLAY.</translation>
+    </message>
+    <message>
+        <source>%1: no display found: the window system could not be reached.</source>
+        <translation>%1: keine Anzeige gefunden: das Fenstersystem ist nicht erreichbar.</translation>
+    </message>
+</context>
+<context>
     <name>LogActions</name>
     <message>
         <source>Undo this run</source>
@@ -87,10 +98,53 @@
     </message>
 </context>
 <context>
+    <name>MainKeyboard</name>
+    <message>
+        <source>Up and Down switch between the two modes.</source>
+        <translation>Pfeil auf und ab wechseln zwischen den beiden Modi.</translation>
+    </message>
+    <message>
+        <source>Insert adds files; Delete or Backspace removes the selected ones.</source>
+        <translation>Einfg fügt Dateien hinzu; Entf oder Rücktaste entfernt die ausgewählten.</translation>
+    </message>
+    <message>
+        <source>Space opens the file chooser; Insert in the file list does too.</source>
+        <translation>Leertaste öffnet die Dateiauswahl; Einfg in der Dateiliste ebenso.</translation>
+    </message>
+    <message>
+        <source>Space removes the selected files from the list; Delete in the file list does too.</source>
+        <translation>Leertaste entfernt die ausgewählten Dateien aus der Liste; Entf in der Dateiliste ebenso.</translation>
+    </message>
+    <message>
+        <source>One line per rename; the arrow keys move through the lines.</source>
+        <translation>Eine Zeile je Umbenennung; die Pfeiltasten bewegen durch die Zeilen.</translation>
+    </message>
+    <message>
+        <source>Space switches between upper and lower case.</source>
+        <translation>Leertaste wechselt zwischen Groß- und Kleinbuchstaben.</translation>
+    </message>
+    <message>
+        <source>Space opens the About dialog; Escape closes it.</source>
+        <translation>Leertaste öffnet das Fenster „Über“; Esc schließt es.</translation>
+    </message>
+    <message>
+        <source>Enter or Space renames.</source>
+        <translation>Eingabe oder Leertaste benennt um.</translation>
+    </message>
+</context>
+<context>
     <name>TDirectoryEdit</name>
     <message>
         <source>Browse for a directory</source>
         <translation>Verzeichnis auswählen</translation>
+    </message>
+    <message>
+        <source>No folder of this name exists: Go renames nothing.</source>
+        <translation>Es gibt keinen Ordner dieses Namens: Los benennt nichts um.</translation>
+    </message>
+    <message>
+        <source>Space opens the folder chooser; Alt+Down in the directory field does too.</source>
+        <translation>Leertaste öffnet die Ordnerauswahl; Alt+Pfeil runter im Verzeichnisfeld ebenso.</translation>
     </message>
 </context>
 <context>
@@ -140,6 +194,10 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Enter or Space closes the dialog; so does Escape.</source>
+        <translation>Eingabe oder Leertaste schließt den Dialog, ebenso Esc.</translation>
     </message>
 </context>
 <context>

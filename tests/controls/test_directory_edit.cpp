@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // TDirectoryEdit: the browse button that follows the edit, and the folder chooser behind it,
-// answered through the seam with real folders on disk.
+// answered through the seam with real folders on disk; the sign while the text names no folder,
+// and the keys that reach the chooser.
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -24,6 +27,11 @@ private slots:
     void chooserStartsInNamedFolder();
     void choosingReplacesTextCancelKeeps();
     void destroyedInEitherOrder();
+    void signWhileNoFolder_data();
+    void signWhileNoFolder();
+    void signFollowsTheDisk();
+    void keysReachTheChooser_data();
+    void keysReachTheChooser();
 };
 
 void DirectoryEditTest::buttonStandsAtRightEnd()
@@ -225,6 +233,134 @@ void DirectoryEditTest::destroyedInEitherOrder()
         edit->setEnabled(false);
         edit->browse();
     }
+}
+
+void DirectoryEditTest::signWhileNoFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("sign");
+    QTest::newRow("existing folder") << "folder" << false;
+    QTest::newRow("empty text: nothing named yet") << "empty" << false;
+    QTest::newRow("folder that does not exist") << "missing" << true;
+    QTest::newRow("an existing file, not a folder") << "file" << true;
+    QTest::newRow("below a file") << "below file" << true;
+}
+
+void DirectoryEditTest::signWhileNoFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, sign);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString file = temp.filePath(QStringLiteral("notes.txt"));
+    QFile touch(file);
+    QVERIFY(touch.open(QIODevice::WriteOnly));
+    touch.close();
+    QString text;
+    if (kind == "folder")
+        text = temp.path();
+    else if (kind == "missing")
+        text = temp.filePath(QStringLiteral("gone"));
+    else if (kind == "file")
+        text = file;
+    else if (kind == "below file")
+        text = file + QStringLiteral("/sub");
+
+    QWidget window;
+    auto *edit = new TDirectoryEdit(&window);
+    edit->setGeometry(24, 40, 452, 21);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAction *signAction = edit->missingFolderSign();
+    QVERIFY(signAction);
+    QVERIFY(!signAction->isVisible()); // empty at first
+    edit->setText(text);
+    QCOMPARE(signAction->isVisible(), sign);
+    QCOMPARE(signAction->toolTip(), TDirectoryEdit::missingFolderText());
+    QVERIFY(!signAction->icon().isNull());
+    // Assistive technology hears the same as the tooltip says, and nothing while all is well.
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Description),
+             sign ? TDirectoryEdit::missingFolderText() : QString());
+    // The sign is drawn inside the field's right end, where the text does not run under it.
+    const QImage shot = edit->grab().toImage();
+    int amber = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = shot.width() - 24; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            amber += c.red() > 200 && c.green() > 110 && c.green() < 190 && c.blue() < 90;
+        }
+    }
+    QVERIFY2((amber > 10) == sign, qPrintable(QString::number(amber)));
+}
+
+void DirectoryEditTest::signFollowsTheDisk()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("later"));
+    QWidget window;
+    auto *edit = new TDirectoryEdit(&window);
+    auto *other = new QLineEdit(&window);
+    edit->setGeometry(24, 40, 452, 21);
+    other->setGeometry(24, 80, 100, 21);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus(Qt::TabFocusReason);
+    edit->setText(folder);
+    QVERIFY(edit->missingFolderSign()->isVisible());
+    // Made meanwhile: the sign goes when the field is next looked at (it takes the focus).
+    QVERIFY(QDir().mkdir(folder));
+    edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!edit->missingFolderSign()->isVisible());
+    // Typing on: each change is looked up.
+    QTest::keyClick(edit, Qt::Key_X);
+    QVERIFY(edit->missingFolderSign()->isVisible());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(!edit->missingFolderSign()->isVisible());
+}
+
+void DirectoryEditTest::keysReachTheChooser_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Alt+Down in the field")
+        << "field" << int(Qt::Key_Down) << int(Qt::AltModifier) << true;
+    QTest::newRow("Down alone in the field") << "field" << int(Qt::Key_Down) << 0 << false;
+    QTest::newRow("Space on the button") << "button" << int(Qt::Key_Space) << 0 << true;
+}
+
+void DirectoryEditTest::keysReachTheChooser()
+{
+    QFETCH(QString, where);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+    QWidget window;
+    auto *edit = new TDirectoryEdit(&window);
+    edit->setGeometry(24, 40, 452, 21);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    int asked = 0;
+    TDirectoryEdit::setFolderChooser([&](QWidget *, const QString &) {
+        ++asked;
+        return QStringLiteral("/chosen");
+    });
+    // Tab goes from the field to its button.
+    edit->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    if (where == "button") {
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), edit->browseButton());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(asked, opens ? 1 : 0);
+    QCOMPARE(edit->text(), opens ? QDir::toNativeSeparators(QStringLiteral("/chosen")) : QString());
 }
 
 QTEST_MAIN(DirectoryEditTest)

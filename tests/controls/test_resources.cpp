@@ -389,9 +389,12 @@ void ResourcesTest::desktopEntryNamesProgram()
     QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
     // A folder from a file manager's "Open with" reaches the program as its one argument.
     for (const QString &line : {QStringLiteral("Type=Application"), QStringLiteral("Name=Vastrel"),
-                                QStringLiteral("Exec=vastrel %f"),
-                                QStringLiteral("MimeType=inode/directory;"), "Icon=" + appId})
+                                QStringLiteral("Exec=vastrel %f"), "Icon=" + appId})
         QVERIFY2(lines.contains(line), qPrintable(line));
+    // No type claimed: a claim can make the program a type's default handler, and folders
+    // belong to the file manager.
+    for (const QString &line : lines)
+        QVERIFY2(!line.startsWith(QLatin1String("MimeType")), qPrintable(line));
 }
 
 QTEST_MAIN(ResourcesTest)

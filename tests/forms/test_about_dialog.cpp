@@ -271,7 +271,7 @@ void TestAboutDialog::modalResults_data()
     QTest::newRow("Space on OK") << "Space" << 1;
     QTest::newRow("close box, Alt+F4") << "window system close" << 2;
     QTest::newRow("close()") << "close" << 2;
-    QTest::newRow("Escape does nothing") << "Escape" << 0;
+    QTest::newRow("Escape cancels") << "Escape" << 2;
     QTest::newRow("click on a label") << "click Label2" << 0;
 }
 

@@ -341,24 +341,27 @@ void TestMainWindow::tabOrder()
 {
     frmMain->activateWindow();
     QTRY_VERIFY(frmMain->isActiveWindow());
-    const auto tabThrough = [](QWidget *start) {
+    const auto tabThrough = [](QWidget *start, Qt::Key key) {
         start->setFocus(Qt::OtherFocusReason);
         QStringList order;
         for (int i = 0; i < 8; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), key);
             order << QApplication::focusWidget()->objectName();
         }
         return order;
     };
-    // checkFiles is no tab stop, listFiles is disabled; the speed buttons take no focus.
-    QCOMPARE(tabThrough(frmMain->checkDir),
-             (QStringList{"textDir", "listOutput", "toggleCase", "btnGo", "checkDir", "textDir",
-                          "listOutput", "toggleCase"}));
+    // Of the two radio buttons only the checked one is a stop; disabled controls are none.
+    const QStringList directoryMode{"textDir", "browseButton", "listOutput", "toggleCase",
+                                    "btnGo",   "btnAbout",     "checkDir",   "textDir"};
+    QCOMPARE(tabThrough(frmMain->checkDir, Qt::Key_Tab), directoryMode);
+    QCOMPARE(tabThrough(frmMain->textDir, Qt::Key_Backtab),
+             (QStringList{"checkDir", "btnAbout", "btnGo", "toggleCase", "listOutput",
+                          "browseButton", "textDir", "checkDir"}));
 
     clickButton(frmMain->checkFiles);
-    QCOMPARE(tabThrough(frmMain->checkDir),
-             (QStringList{"listFiles", "listOutput", "toggleCase", "btnGo", "checkDir", "listFiles",
-                          "listOutput", "toggleCase"}));
+    QCOMPARE(tabThrough(frmMain->checkFiles, Qt::Key_Tab),
+             (QStringList{"listFiles", "btnAddFile", "btnDeleteFile", "listOutput", "toggleCase",
+                          "btnGo", "btnAbout", "checkFiles"}));
 }
 
 void TestMainWindow::modeSwitchKeepsContents()

@@ -67,11 +67,14 @@ void TestProgramAbout::aboutButtonOpensTheDialog()
     }
     QVERIFY2(red > 20, qPrintable(QString::number(red)));
 
-    // Real keys: Escape does nothing; Enter works OK, which holds the focus.
+    // Real keys: Escape cancels the dialog; opened again, Enter works OK, which holds the focus.
     program.xdotool({"windowfocus", "--sync", aboutId});
     program.xdotool({"key", "Escape"});
-    QThread::msleep(300);
-    QCOMPARE(program.visibleWindow(aboutCaption), aboutId);
+    QVERIFY2(program.waitForWindow(aboutCaption, false).isEmpty(),
+             "Escape did not close the dialog");
+    clickAboutButton();
+    QCOMPARE(program.waitForWindow(aboutCaption, true), aboutId);
+    program.xdotool({"windowfocus", "--sync", aboutId});
     program.xdotool({"key", "Return"});
     QVERIFY2(program.waitForWindow(aboutCaption, false).isEmpty(),
              "Enter did not close the dialog");

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real program in a real window: started on the Xvfb display that ./dev test provides, found
 // with xdotool, photographed with ImageMagick's import, driven to rename a real file, closed like
-// a window manager would close it (WM_DELETE_WINDOW), and expected to end with exit code 0.
+// a window manager would close it (WM_DELETE_WINDOW), and expected to end with exit code 0; and
+// the same rename by real keys alone: Down and Up switch the mode, Tab reaches the field and Go.
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@ class TestProgramWindow : public QObject {
 
 private slots:
     void opensPaintsAndCloses();
+    void renamesByKeyboardAlone();
 };
 
 void TestProgramWindow::opensPaintsAndCloses()
@@ -74,6 +76,53 @@ void TestProgramWindow::opensPaintsAndCloses()
     QVERIFY2(program.process().waitForFinished(100000),
              "the program did not end after its window closed");
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+}
+
+void TestProgramWindow::renamesByKeyboardAlone()
+{
+    RealProgram program;
+    if (program.display().isEmpty())
+        QSKIP(NoXvfbDisplay);
+    QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM)), qPrintable(program.failure()));
+    const QString id = program.waitForWindow(QStringLiteral("^Vastrel 2\\.0$"), true);
+    QVERIFY2(!id.isEmpty(), "the program's window did not appear");
+    const QPoint origin(667, 141);
+    // The file list's face: grey while disabled (directory mode), white once its mode is chosen.
+    const QPoint fileList = origin + QPoint(250, 150);
+    const auto listIsWhite = [&](bool white) {
+        QImage screen;
+        return program.waitForScreen(
+            [&](const QImage &shot) {
+                return near(shot.pixelColor(fileList), QColor(255, 255, 255), ScreenTolerance)
+                       == white;
+            },
+            &screen);
+    };
+    QVERIFY2(listIsWhite(false), "the window was not painted in directory mode");
+    program.xdotool({"windowfocus", "--sync", id});
+    // The focus starts on the checked mode: Down chooses the other, Up comes back.
+    program.xdotool({"key", "Down"});
+    QVERIFY2(listIsWhite(true), "Down did not choose the individual files");
+    program.xdotool({"key", "Up"});
+    QVERIFY2(listIsWhite(false), "Up did not choose the directory again");
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    {
+        QFile file(folder.path() + QStringLiteral("/Holiday PHOTO.JPG"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // Tab to the field, type; past Browse, the log and the toggle to Go; Enter.
+    program.xdotool({"key", "Tab"});
+    program.xdotool({"type", "--delay", "5", folder.path()});
+    program.xdotool({"key", "--delay", "50", "Tab", "Tab", "Tab", "Tab", "Return"});
+    const QStringList renamed{QStringLiteral("holiday photo.jpg")};
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files), renamed, 15000);
+
+    QVERIFY(program.sendDeleteWindow(id.toULong()));
+    QVERIFY2(program.process().waitForFinished(100000),
+             "the program did not end after its window closed");
     QCOMPARE(program.process().exitCode(), 0);
 }
 

@@ -87,6 +87,8 @@ private slots:
     void linksCanBeActivated();
     void labelsReadableOnDarkDesktop_data();
     void labelsReadableOnDarkDesktop();
+    void controlsOnPanelsFitThePanel_data();
+    void controlsOnPanelsFitThePanel();
 };
 
 void TestWindowAccess::init()
@@ -212,8 +214,8 @@ void TestWindowAccess::labelsReadableOnDarkDesktop()
     widgetNamed(QStringLiteral("panelUpdate"))->show();
     QWidget *label = widgetNamed(control);
     QVERIFY(label);
-    // Fields and lists follow the desktop's colours.
-    QCOMPARE(frmMain->listOutput->palette().color(QPalette::Base), QColor(35, 35, 35));
+    // Fields and lists on the light panel take light colours too.
+    QCOMPARE(frmMain->listOutput->palette().color(QPalette::Base), QColor(Qt::white));
 
     auto *panel = qobject_cast<TXiPanel *>(label->parentWidget());
     QVERIFY(panel);
@@ -243,6 +245,64 @@ void TestWindowAccess::labelsReadableOnDarkDesktop()
     }
     // The strongest stroke of the text against the panel right behind it.
     QVERIFY2(best >= least, qPrintable(QStringLiteral("%1: %2:1").arg(control).arg(best)));
+}
+
+void TestWindowAccess::controlsOnPanelsFitThePanel_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light desktop") << false;
+    QTest::newRow("dark desktop") << true;
+}
+
+void TestWindowAccess::controlsOnPanelsFitThePanel()
+{
+    QFETCH(bool, dark);
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    QCoreApplication::processEvents();
+    const QPalette desktop = QApplication::palette();
+    // The field, the lists and the toggle on the light panel: light faces under a dark desktop,
+    // the desktop's own under a light one.
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             frmMain->textDir, frmMain->listOutput, frmMain->listFiles, frmMain->toggleCase}) {
+        const QPalette p = control->palette();
+        const auto colour = [&p](QPalette::ColorRole role) {
+            return p.color(QPalette::Active, role); // the file list is disabled at start
+        };
+        for (const auto role : {QPalette::Base, QPalette::Button}) {
+            if (dark)
+                QVERIFY2(colour(role).lightness() > 200, qPrintable(control->objectName()));
+            else
+                QCOMPARE(colour(role), desktop.color(QPalette::Active, role));
+        }
+        QVERIFY2(contrast(colour(QPalette::Text), colour(QPalette::Base)) >= 4.5,
+                 qPrintable(control->objectName()));
+    }
+    // Checked and unchecked radio buttons look apart: the marks differ clearly.
+    const auto mark = [](QRadioButton *radio) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        const QRect indicator =
+            radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+        return radio->grab(indicator).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage checked = mark(frmMain->checkDir);
+    const QImage unchecked = mark(frmMain->checkFiles);
+    QCOMPARE(checked.size(), unchecked.size());
+    int apart = 0;
+    double strongest = 1;
+    for (int y = 0; y < checked.height(); ++y) {
+        for (int x = 0; x < checked.width(); ++x) {
+            const double c = contrast(checked.pixelColor(x, y), unchecked.pixelColor(x, y));
+            apart += c >= 3;
+            strongest = std::max(strongest, c);
+        }
+    }
+    QVERIFY2(apart >= 4 && strongest >= 4.5,
+             qPrintable(QStringLiteral("%1 pixels apart, at most %2:1").arg(apart).arg(strongest)));
+    // The dark desktop's windows elsewhere keep their colours.
+    if (dark)
+        QCOMPARE(frmMain->palette().color(QPalette::Window), QColor(53, 53, 53));
 }
 
 int main(int argc, char *argv[])

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Checks the Debian package that cpack left in BUILD_DIR against that build's package.env: its
 # name and fields, its files, lintian's verdict (no error, no warning), the copyright file, the
-# changelog and the manual page, the desktop entry and metainfo as installed, the icon sizes, and
+# changelog and the manual page, the desktop entry and metainfo as installed, the file managers'
+# folder actions (and that nothing makes the program a default handler), the icon sizes, and
 # the program taken out of the package, started on the Xvfb display named in
 # VASTREL_XVFB_DISPLAY, showing its main window. Without a display that last part is skipped
 # (exit code 77).
@@ -40,6 +41,9 @@ done
 share=./usr/share
 expected="./usr/bin/vastrel
 $share/applications/$APP_ID.desktop
+$share/kio/servicemenus/$APP_ID.desktop
+$share/nemo/actions/$APP_ID.nemo_action
+$share/nemo/actions/$APP_ID-background.nemo_action
 $share/metainfo/$APP_ID.metainfo.xml
 $share/icons/hicolor/scalable/apps/$APP_ID.svg
 $share/man/man1/vastrel.1.gz
@@ -125,6 +129,97 @@ metainfo=$root/usr/share/metainfo/$APP_ID.metainfo.xml
 grep -qF "<id>$APP_ID</id>" "$metainfo" || fail "the metainfo's id is not $APP_ID"
 grep -qF "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch $APP_ID.desktop"
+
+# --- nobody's default handler; the file managers' actions ---------------------------------
+# An application entry that names a type may become its default: this one names none, and the
+# package brings no list of defaults.
+! grep -q '^MimeType' "$desktop" || fail "the application's entry claims a type: $(grep '^MimeType' "$desktop")"
+defaults=$(find "$root" -name 'mimeapps.list' -o -name 'defaults.list' -o -name 'mimeinfo.cache')
+[ -z "$defaults" ] || fail "the package holds lists of default handlers: $defaults"
+# What a GLib desktop (GNOME's Files, Nemo, xdg-open through gio) makes of the installed tree:
+# Vastrel is neither the default nor among the handlers for folders.
+cp -r "$root/usr/share/applications" "$scratch/applications"
+update-desktop-database "$scratch/applications"
+! grep -q 'inode/directory' "$scratch/applications/mimeinfo.cache" ||
+  fail "the installed entries register a handler for folders: $(cat "$scratch/applications/mimeinfo.cache")"
+if command -v gio >/dev/null; then
+  folder_handlers=$(XDG_DATA_DIRS=$scratch XDG_DATA_HOME=$scratch/home/data \
+                    XDG_CONFIG_DIRS=$scratch/home/xdg XDG_CURRENT_DESKTOP= \
+                    gio mime inode/directory 2>&1) || true
+  ! grep -q "$APP_ID" <<<"$folder_handlers" || fail "gio names Vastrel for folders: $folder_handlers"
+fi
+
+# A strict reading of a key file (desktop entry syntax): every line a comment, a [group] or a
+# key=value, no key twice in a group, every key inside a group. Prints "group<TAB>key<TAB>value".
+read_key_file() {
+  awk -v file="$1" '
+    /^[ \t]*(#|$)/ { next }
+    /^\[[^][]+\]$/ { group = substr($0, 2, length($0) - 2); groups[group]++
+                     if (groups[group] > 1) { print file ": group " group " twice" > "/dev/stderr"; bad = 1 }
+                     next }
+    /^[A-Za-z0-9-]+(\[[A-Za-z0-9_@.-]+\])?=/ {
+      if (group == "") { print file ": key outside a group: " $0 > "/dev/stderr"; bad = 1; next }
+      key = substr($0, 1, index($0, "=") - 1)
+      if (seen[group, key]++) { print file ": " key " twice in " group > "/dev/stderr"; bad = 1 }
+      printf "%s\t%s\t%s\n", group, key, substr($0, index($0, "=") + 1); next }
+    { print file ": not a key file line: " $0 > "/dev/stderr"; bad = 1 }
+    END { exit bad }' "$1"
+}
+key() { awk -F '\t' -v g="$2" -v k="$3" '$1 == g && $2 == k { print $3 }' <<<"$1"; }
+expect_key() { # KEYS FILE GROUP KEY VALUE
+  [ "$(key "$1" "$3" "$4")" = "$5" ] || fail "$2: [$3] $4 is '$(key "$1" "$3" "$4")', not '$5'"
+}
+# What a file manager runs: the Exec line's words with the field code replaced by the folder as
+# one argument, and `vastrel` by the packaged program. A folder that does not exist makes the
+# program name it and end before any window, so the folder is seen to arrive whole.
+run_exec() { # FILE EXEC FIELD_CODE
+  local -a words
+  read -r -a words <<<"$2"
+  [ "${words[0]}" = vastrel ] || fail "$1: Exec runs '${words[0]}', not vastrel"
+  [ "${#words[@]}" = 2 ] && [ "${words[1]}" = "$3" ] ||
+    fail "$1: Exec is '$2', not 'vastrel $3'"
+  local folder="$scratch/no such folder's name"
+  local out code=0
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LANG=C "$program" "$folder" 2>&1) || code=$?
+  [ "$code" = 2 ] && [ "$out" = "vastrel: '$folder' is not a directory."$'\n'"Try 'vastrel --help' for more information." ] ||
+    fail "$1: the program given a folder ended with $code: $out"
+}
+
+service_menu=$root/usr/share/kio/servicemenus/$APP_ID.desktop
+keys=$(read_key_file "$service_menu") || fail "$service_menu is no valid key file"
+expect_key "$keys" "$service_menu" 'Desktop Entry' Type Service
+expect_key "$keys" "$service_menu" 'Desktop Entry' X-KDE-ServiceTypes KonqPopupMenu/Plugin
+expect_key "$keys" "$service_menu" 'Desktop Entry' MimeType 'inode/directory;'
+actions=$(key "$keys" 'Desktop Entry' Actions)
+[ -n "$actions" ] || fail "$service_menu names no action"
+for action in ${actions//;/ }; do
+  group="Desktop Action $action"
+  expect_key "$keys" "$service_menu" "$group" Name 'Change case with Vastrel'
+  [ -n "$(key "$keys" "$group" 'Name[de]')" ] || fail "$service_menu: [$group] has no German name"
+  expect_key "$keys" "$service_menu" "$group" Icon "$APP_ID"
+  run_exec "$service_menu" "$(key "$keys" "$group" Exec)" %f
+done
+
+for kind in folder background; do
+  nemo_action=$root/usr/share/nemo/actions/$APP_ID.nemo_action
+  selection=s extensions='dir;' field=%F
+  if [ $kind = background ]; then
+    nemo_action=$root/usr/share/nemo/actions/$APP_ID-background.nemo_action
+    selection=none extensions='any;' field=%P
+  fi
+  keys=$(read_key_file "$nemo_action") || fail "$nemo_action is no valid key file"
+  [ "$(cut -f1 <<<"$keys" | sort -u)" = 'Nemo Action' ] || fail "$nemo_action: a group beside [Nemo Action]"
+  expect_key "$keys" "$nemo_action" 'Nemo Action' Name 'Change case with Vastrel'
+  [ -n "$(key "$keys" 'Nemo Action' 'Name[de]')" ] || fail "$nemo_action has no German name"
+  expect_key "$keys" "$nemo_action" 'Nemo Action' Selection "$selection"
+  expect_key "$keys" "$nemo_action" 'Nemo Action' Extensions "$extensions"
+  # Nemo puts each path in double quotes, so a folder with spaces stays one argument.
+  expect_key "$keys" "$nemo_action" 'Nemo Action' Quote double
+  expect_key "$keys" "$nemo_action" 'Nemo Action' Icon-Name "$APP_ID"
+  expect_key "$keys" "$nemo_action" 'Nemo Action' Dependencies 'vastrel;'
+  run_exec "$nemo_action" "$(key "$keys" 'Nemo Action' Exec)" "$field"
+done
+echo "the application claims no type; Dolphin's service menu and Nemo's two actions run vastrel with the folder"
 
 # --- the program from the package, on the X display -----------------------------------------
 if [ -z "${VASTREL_XVFB_DISPLAY:-}" ]; then

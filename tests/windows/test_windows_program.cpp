@@ -4,7 +4,8 @@
 // the zip unpacked into a fresh folder on Wine's own drive C: renames a folder there through its
 // window, and its file dialogs, opened and cancelled, leave nothing in the registry; the
 // installer installs silently, its program starts, a second installation takes the first one's
-// place, and the uninstaller removes every file it installed.
+// place, and the uninstaller removes every file it installed; the installer's entry in Explorer's
+// context menu of folders starts the program with the folder, and the uninstaller takes it away.
 //
 // The programs run from C: and without WINEPATH, so they find nothing of the build's Qt: what
 // they load comes from their own folder. The Windows build names its zip and installer in
@@ -29,6 +30,7 @@ private slots:
     void zipRunsFromAFreshFolder();
     void dialogsLeaveNoSettings();
     void installerInstallsAndUninstalls();
+    void explorerMenuOpensTheFolder();
 
 private:
     // The zip unpacked into a fresh folder on drive C:; its program's folder, or empty.
@@ -281,6 +283,77 @@ void TestWindowsProgram::installerInstallsAndUninstalls()
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(installed), 60000);
     QVERIFY2(!QFileInfo::exists(menu), qPrintable(filesBelow(menu).join(' ')));
     QVERIFY(runWine(uninstallKey) != 0);
+}
+
+// Explorer's classic context menu: the folder's own and its background's, each a verb under the
+// machine's classes whose command names the installed program and the folder.
+void TestWindowsProgram::explorerMenuOpensTheFolder()
+{
+    const QString installed = prefix_ + "/drive_c/Program Files/Vastrel";
+    const QString classes = QStringLiteral("HKLM\\Software\\Classes\\Directory\\");
+    const struct {
+        QString key, placeholder;
+    } verbs[] = {{classes + "shell\\Vastrel", "%1"},
+                 {classes + "Background\\shell\\Vastrel", "%V"}};
+    QVERIFY2(!QFileInfo::exists(installed), "installed before the test: a prefix left over");
+    QCOMPARE(runWine({installer_, "/S"}), 0);
+
+    QDir(prefix_ + "/drive_c").mkpath(QStringLiteral("vastrel-tests"));
+    QTemporaryDir fresh(prefix_ + "/drive_c/vastrel-tests/explorer-XXXXXX");
+    QVERIFY(fresh.isValid());
+    for (const auto &verb : verbs) {
+        QByteArray caption, command;
+        QCOMPARE(runWine({"reg", "query", verb.key, "/ve"}, &caption), 0);
+        QVERIFY2(caption.contains("Change case with Vastrel"), caption.constData());
+        QCOMPARE(runWine({"reg", "query", verb.key + "\\command", "/ve"}, &command), 0);
+        // The quoted program, then the quoted folder.
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("REG_SZ\\s+\"([^\"]+)\" \"(%[1V])\"\\s*$"),
+                               QRegularExpression::MultilineOption)
+                .match(QString::fromLocal8Bit(command));
+        QVERIFY2(match.hasMatch(), command.constData());
+        QCOMPARE(match.captured(2), verb.placeholder);
+        const QString program = match.captured(1);
+        QCOMPARE(program.toLower(), QStringLiteral("c:\\program files\\vastrel\\vastrel.exe"));
+
+        // What Explorer runs for a folder with a space in its name: the folder is in the
+        // directory field, so Go alone renames its file.
+        const QString folder = fresh.path() + "/" + verb.placeholder.mid(1) + " Photos";
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile file(folder + "/Holiday PHOTO.JPG");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        RealProgram real;
+        real.process().setWorkingDirectory(installed);
+        QVERIFY2(real.start(QStringLiteral("wine"), {program, onDriveC(prefix_, folder)}),
+                 qPrintable(real.failure()));
+        const QString id = real.waitForWindow(MainCaption, true, 60000);
+        QVERIFY2(!id.isEmpty(), "the program's window did not appear");
+        const QString geometry = real.windowGeometry(id);
+        const auto value = [&](const char *name) {
+            return QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(name)))
+                .match(geometry)
+                .captured(1)
+                .toInt();
+        };
+        const QPoint origin(value("X"), value("Y"));
+        QImage screen;
+        QVERIFY(real.waitForScreen(
+            [&](const QImage &shot) {
+                return near(shot.pixelColor(origin + QPoint(250, 360)), Sky, ScreenTolerance);
+            },
+            &screen, 30000));
+        real.click(origin + QPoint(459, 343)); // btnGo
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(folder).entryList(QDir::Files),
+                                  QStringList{"holiday photo.jpg"}, 30000);
+        QVERIFY2(closeAndEnd(real, id), "the program did not end with exit code 0 on close");
+    }
+
+    QCOMPARE(runWine({onDriveC(prefix_, installed + "/Uninstall.exe"), "/S"}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(installed), 60000);
+    for (const auto &verb : verbs)
+        QVERIFY2(runWine({"reg", "query", verb.key}) != 0, qPrintable(verb.key + " is left"));
 }
 
 QTEST_GUILESS_MAIN(TestWindowsProgram)

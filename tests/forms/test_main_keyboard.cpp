@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: MIT
+// The main window by keyboard alone, offscreen: Up and Down between the two modes, Space on each
+// button doing its work (the dialogs answered through their seams, the About dialog closed with
+// Escape), the focus drawn visibly on every stop, and each stop telling assistive technology
+// what its keys do.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include "app/application.h"
+#include "controls/t_directory_edit.h"
+#include "controls/t_open_dialog.h"
+#include "controls/t_xi_button.h"
+#include "forms/main_keyboard.h"
+#include "forms/t_frm_about.h"
+#include "forms/t_frm_main.h"
+
+class TestMainKeyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void upAndDownSwitchTheMode();
+    void spaceDoesEachButtonsWork_data();
+    void spaceDoesEachButtonsWork();
+    void focusIsDrawn_data();
+    void focusIsDrawn();
+    void stopsDescribeTheirKeys();
+
+private:
+    void focus(QWidget *widget);
+};
+
+namespace {
+
+QWidget *stop(const QString &name)
+{
+    if (name == QLatin1String("browseButton"))
+        return frmMain->textDir->browseButton();
+    return frmMain->findChild<QWidget *>(name);
+}
+
+// Pixels that differ between two pictures of the same size.
+int changedPixels(const QImage &a, const QImage &b)
+{
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            changed += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return changed;
+}
+
+} // namespace
+
+void TestMainKeyboard::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("No such (slot|signal)")));
+    application.createForm(frmMain);
+    application.createForm(frmAbout);
+    QVERIFY(frmMain && frmAbout);
+    frmMain->updatesTimer->stop();
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    frmMain->activateWindow();
+    QTRY_VERIFY(frmMain->isActiveWindow());
+}
+
+void TestMainKeyboard::cleanup()
+{
+    TOpenDialog::setAnswer({});
+    TDirectoryEdit::setFolderChooser({});
+    application.destroyForms();
+}
+
+void TestMainKeyboard::focus(QWidget *widget)
+{
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+}
+
+void TestMainKeyboard::upAndDownSwitchTheMode()
+{
+    focus(frmMain->checkDir);
+    QTest::keyClick(frmMain->checkDir, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), frmMain->checkFiles);
+    QVERIFY(frmMain->checkFiles->isChecked());
+    QVERIFY(frmMain->listFiles->isEnabled());
+    QVERIFY(!frmMain->textDir->isEnabled());
+    // Now the stop of the group is the checked one.
+    QCOMPARE(mainTabOrder(*frmMain).indexOf(frmMain->checkFiles), 1);
+    QVERIFY(frmMain->checkFiles->focusPolicy() & Qt::TabFocus);
+    QVERIFY(!(frmMain->checkDir->focusPolicy() & Qt::TabFocus));
+
+    QTest::keyClick(frmMain->checkFiles, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), frmMain->checkDir);
+    QVERIFY(frmMain->checkDir->isChecked());
+    QVERIFY(frmMain->textDir->isEnabled());
+    QVERIFY(!frmMain->listFiles->isEnabled());
+}
+
+void TestMainKeyboard::spaceDoesEachButtonsWork_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Browse") << "browseButton";
+    QTest::newRow("Add") << "btnAddFile";
+    QTest::newRow("Delete") << "btnDeleteFile";
+    QTest::newRow("case toggle") << "toggleCase";
+    QTest::newRow("About, closed with Escape") << "btnAbout";
+}
+
+void TestMainKeyboard::spaceDoesEachButtonsWork()
+{
+    QFETCH(QString, button);
+    int asked = 0;
+    TDirectoryEdit::setFolderChooser([&](QWidget *, const QString &) {
+        ++asked;
+        return QStringLiteral("/chosen");
+    });
+    TOpenDialog::setAnswer([&](const TOpenDialog &) -> std::optional<QStringList> {
+        ++asked;
+        return QStringList{"/b/new"};
+    });
+    if (button.startsWith(QLatin1String("btnAdd")) || button.startsWith(QLatin1String("btnDel"))) {
+        QTest::keyClick(frmMain->checkDir, Qt::Key_Down); // the file list's mode
+        frmMain->listFiles->addItems({"/a/1", "/a/2"});
+        frmMain->listFiles->setSelected(0, true);
+    }
+    QWidget *target = stop(button);
+    QVERIFY(target);
+    focus(target);
+
+    if (button == QLatin1String("btnAbout")) {
+        QTimer::singleShot(0, frmAbout, [&] {
+            QTRY_VERIFY(frmAbout->isShowingModal());
+            QTRY_VERIFY(frmAbout->isActiveWindow()); // where the window's keys go
+            QTRY_VERIFY(QApplication::focusWidget()
+                        && QApplication::focusWidget()->window() == frmAbout);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            if (frmAbout->ModalResult() == TForm::mrNone) // Escape failed: end the showing anyway
+                frmAbout->setModalResult(-1);
+        });
+    }
+    QTest::keyClick(target, Qt::Key_Space);
+
+    if (button == QLatin1String("browseButton")) {
+        QCOMPARE(asked, 1);
+        QCOMPARE(frmMain->textDir->text(), QDir::toNativeSeparators(QStringLiteral("/chosen")));
+    } else if (button == QLatin1String("btnAddFile")) {
+        QCOMPARE(asked, 1);
+        QCOMPARE(frmMain->listFiles->items(), (QStringList{"/a/1", "/a/2", "/b/new"}));
+    } else if (button == QLatin1String("btnDeleteFile")) {
+        QCOMPARE(frmMain->listFiles->items(), QStringList{"/a/2"});
+    } else if (button == QLatin1String("toggleCase")) {
+        QVERIFY(frmMain->toggleCase->isChecked());
+        QCOMPARE(frmMain->toggleCase->text(), QStringLiteral("Uppercase"));
+    } else {
+        QCOMPARE(frmAbout->ModalResult(), int(TForm::mrCancel));
+        QVERIFY(frmAbout->isHidden());
+        // The focus comes back to the button that opened it.
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+    }
+}
+
+void TestMainKeyboard::focusIsDrawn_data()
+{
+    QTest::addColumn<QString>("control");
+    // The log and the file list empty: no current line shows the focus for them.
+    for (const char *name : {"textDir", "browseButton", "listFiles", "btnAddFile", "btnDeleteFile",
+                             "listOutput", "toggleCase", "btnGo", "btnAbout", "checkDir"})
+        QTest::newRow(name) << name;
+}
+
+void TestMainKeyboard::focusIsDrawn()
+{
+    QFETCH(QString, control);
+    QWidget *widget = stop(control);
+    QVERIFY(widget);
+    if (!widget->isEnabled())
+        QTest::keyClick(frmMain->checkDir, Qt::Key_Down); // the file list's mode
+    QVERIFY(widget->isEnabled());
+    const QSize before = widget->size();
+    focus(frmMain->checkDir == widget ? static_cast<QWidget *>(frmMain->listOutput)
+                                      : frmMain->checkDir);
+    const QImage unfocused = widget->grab().toImage();
+    focus(widget);
+    const QImage focused = widget->grab().toImage();
+    QCOMPARE(widget->size(), before); // the look changes, not the place
+    // A clear mark: at least a one-pixel line around most of the control's edge.
+    const int least = widget->width() + widget->height();
+    const int changed = changedPixels(unfocused, focused);
+    QVERIFY2(changed >= least, qPrintable(QStringLiteral("%1 pixels changed").arg(changed)));
+}
+
+void TestMainKeyboard::stopsDescribeTheirKeys()
+{
+    for (QWidget *widget : mainTabOrder(*frmMain)) {
+        if (widget == frmMain->textDir)
+            continue; // typing needs no word; its description names a missing folder
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(iface);
+        QVERIFY2(!iface->text(QAccessible::Description).isEmpty(),
+                 qPrintable(widget->objectName()));
+        QVERIFY2(widget->focusPolicy() & Qt::TabFocus || widget == frmMain->checkFiles,
+                 qPrintable(widget->objectName()));
+    }
+    QAccessibleInterface *ok =
+        QAccessible::queryAccessibleInterface(frmAbout->findChild<TXiButton *>("btnOK"));
+    QVERIFY(ok && ok->text(QAccessible::Description).contains(QStringLiteral("Escape")));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication qapp(argc, argv);
+    RequireDerivedFormResource = true;
+    application.initialize(argc, argv);
+    TestMainKeyboard test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_main_keyboard.moc"
