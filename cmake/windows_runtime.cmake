@@ -34,12 +34,12 @@ set(wine_path)
 foreach(dir IN LISTS dll_dirs)
   list(POP_FRONT letters letter)
   list(APPEND VASTREL_WINE_DRIVES "${letter}=${dir}")
-  list(APPEND wine_path "${letter}:\\")
+  list(APPEND wine_path "${letter}:/")
 endforeach()
 if(VASTREL_WITH_QT)
   # Qt's whole prefix: Qt finds its plugins beside the folder of its DLLs.
   list(APPEND VASTREL_WINE_DRIVES "q=${QT6_INSTALL_PREFIX}")
-  list(APPEND wine_path "q:\\${QT6_INSTALL_BINS}")
+  list(APPEND wine_path "q:/${QT6_INSTALL_BINS}")
 endif()
 list(APPEND VASTREL_WINE_DRIVES "s=${PROJECT_SOURCE_DIR}/src" "t=${PROJECT_SOURCE_DIR}/tests")
 list(JOIN wine_path ";" wine_path)
@@ -67,7 +67,7 @@ function(vastrel_wine_path out path)
 endfunction()
 
 # The drives as the lines of a shell script, LETTER FOLDER each.
-list(TRANSFORM VASTREL_WINE_DRIVES REPLACE "^(.)=(.*)$" "\\1 '\\2'" OUTPUT_VARIABLE drive_lines)
+list(TRANSFORM VASTREL_WINE_DRIVES REPLACE "^(.)=(.*)$" "\\1 \\2" OUTPUT_VARIABLE drive_lines)
 list(JOIN drive_lines "\n" drive_lines)
 
 # A prefix of the build's own when none is named, so a test run by hand never makes ~/.wine.
@@ -82,7 +82,7 @@ file(CONFIGURE OUTPUT ${VASTREL_WINE_RUN} @ONLY CONTENT [[
 export WINEPREFIX WINEDEBUG=-all WINEPATH='@wine_path@'
 drives() {
   cat <<'DRIVES'
-c '../drive_c'
+c ../drive_c
 @drive_lines@
 DRIVES
 }
@@ -90,7 +90,6 @@ devices=$WINEPREFIX/dosdevices
 current() {
   [ ! -e "$devices/z:" ] && [ ! -L "$devices/z:" ] || return 1
   drives | while read -r letter folder; do
-    folder=${folder#'}; folder=${folder%'}
     [ "$(readlink "$devices/$letter:")" = "$folder" ] || return 1
   done
 }
@@ -100,7 +99,6 @@ if ! current; then
     flock 9
     rm -f "$devices/z:"
     drives | while read -r letter folder; do
-      folder=${folder#'}; folder=${folder%'}
       [ "$(readlink "$devices/$letter:")" = "$folder" ] || ln -sfn "$folder" "$devices/$letter:"
     done
   ) 9>"$WINEPREFIX/.drives.lock"
