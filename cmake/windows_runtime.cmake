@@ -41,7 +41,7 @@ if(VASTREL_WITH_QT)
   list(APPEND VASTREL_WINE_DRIVES "q=${QT6_INSTALL_PREFIX}")
   list(APPEND wine_path "q:/${QT6_INSTALL_BINS}")
 endif()
-list(APPEND VASTREL_WINE_DRIVES "s=${PROJECT_SOURCE_DIR}/src" "t=${PROJECT_SOURCE_DIR}/tests")
+list(APPEND VASTREL_WINE_DRIVES "s=${PROJECT_SOURCE_DIR}/src")
 list(JOIN wine_path ";" wine_path)
 
 # The path a program under Wine knows PATH by (below one of the drives above), with '/' between
