@@ -304,11 +304,13 @@ void TestWindowsProgram::installerInstallsAndUninstalls()
     QCOMPARE(filesBelow(installed), files);
     QCOMPARE(runWine(uninstallKey), 0);
 
-    // The uninstaller runs from a copy of itself and returns at once: wait for its work.
+    // The uninstaller runs from a copy of itself and returns at once: wait for all of its work,
+    // which removes the Start menu entry after the program's folder.
     QCOMPARE(runWine({onDriveC(prefix_, installed + "/Uninstall.exe"), "/S"}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(installed), 60000);
-    QVERIFY2(!QFileInfo::exists(menu), qPrintable(filesBelow(menu).join(' ')));
-    QVERIFY(runWine(uninstallKey) != 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(menu), qPrintable(filesBelow(menu).join(' ')),
+                              60000);
+    QTRY_VERIFY_WITH_TIMEOUT(runWine(uninstallKey) != 0, 60000);
 }
 
 // Explorer's classic context menu: the folder's own and its background's, each a verb under the
