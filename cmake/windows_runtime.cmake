@@ -17,25 +17,92 @@ if(NOT CMAKE_CROSSCOMPILING)
   return()
 endif()
 
+# The drives of the prefix: C: its own, D: this build folder (the programs, their temporary and
+# home folders, the fixtures), then one for each folder the programs load DLLs from and the test
+# sources they read. Nothing else of the build machine: no Z: onto its root, through which a
+# file dialog, an installer or Wine's exit would reach (and could hang on) every mount there.
+# ./dev adds E:, the exFAT volume, while it is mounted.
+set(VASTREL_WINE_DRIVES "d=${CMAKE_BINARY_DIR}")
 set(dll_dirs)
 foreach(dll IN LISTS VASTREL_MINGW_RUNTIME_DLLS)
   cmake_path(GET dll PARENT_PATH dir)
   list(APPEND dll_dirs ${dir})
 endforeach()
-if(VASTREL_WITH_QT)
-  list(APPEND dll_dirs ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS})
-endif()
 list(REMOVE_DUPLICATES dll_dirs)
-list(TRANSFORM dll_dirs PREPEND "Z:")
-list(JOIN dll_dirs ";" wine_path)
+set(letters m n o p)
+set(wine_path)
+foreach(dir IN LISTS dll_dirs)
+  list(POP_FRONT letters letter)
+  list(APPEND VASTREL_WINE_DRIVES "${letter}=${dir}")
+  list(APPEND wine_path "${letter}:/")
+endforeach()
+if(VASTREL_WITH_QT)
+  # Qt's whole prefix: Qt finds its plugins beside the folder of its DLLs.
+  list(APPEND VASTREL_WINE_DRIVES "q=${QT6_INSTALL_PREFIX}")
+  list(APPEND wine_path "q:/${QT6_INSTALL_BINS}")
+endif()
+list(APPEND VASTREL_WINE_DRIVES "s=${PROJECT_SOURCE_DIR}/src")
+list(JOIN wine_path ";" wine_path)
+
+# The path a program under Wine knows PATH by (below one of the drives above), with '/' between
+# its folders, as Qt takes it; a fatal error for a path outside them.
+function(vastrel_wine_path out path)
+  foreach(drive IN LISTS VASTREL_WINE_DRIVES)
+    string(REGEX MATCH "^(.)=(.*)$" _ "${drive}")
+    set(letter ${CMAKE_MATCH_1})
+    set(root ${CMAKE_MATCH_2})
+    if(path STREQUAL root)
+      set(${out} "${letter}:/" PARENT_SCOPE)
+      return()
+    endif()
+    cmake_path(IS_PREFIX root "${path}" NORMALIZE below)
+    if(below)
+      file(RELATIVE_PATH relative "${root}" "${path}")
+      string(TOUPPER ${letter} letter)
+      set(${out} "${letter}:/${relative}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "${path} is on none of the Wine prefix's drives (VASTREL_WINE_DRIVES)")
+endfunction()
+
+# The drives as the lines of a shell script, LETTER FOLDER each.
+list(TRANSFORM VASTREL_WINE_DRIVES REPLACE "^(.)=(.*)$" "\\1 \\2" OUTPUT_VARIABLE drive_lines)
+list(JOIN drive_lines "\n" drive_lines)
 
 # A prefix of the build's own when none is named, so a test run by hand never makes ~/.wine.
+# The prefix's drives are made before Wine first makes the prefix (which would add Z:), and put
+# right in a prefix made before: under a lock, so programs started together agree.
 set(VASTREL_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
 file(CONFIGURE OUTPUT ${VASTREL_WINE_RUN} @ONLY CONTENT [[
 #!/bin/sh
-# Runs a program of this build under Wine, with the runtime and Qt DLLs it loads on WINEPATH.
+# Runs a program of this build under Wine, with the runtime and Qt DLLs it loads on WINEPATH,
+# in a prefix whose drives reach only what the build's programs need.
 : "${WINEPREFIX:=@CMAKE_BINARY_DIR@/wineprefix}"
 export WINEPREFIX WINEDEBUG=-all WINEPATH='@wine_path@'
+drives() {
+  cat <<'DRIVES'
+c ../drive_c
+@drive_lines@
+DRIVES
+}
+devices=$WINEPREFIX/dosdevices
+current() {
+  [ ! -e "$devices/z:" ] && [ ! -L "$devices/z:" ] || return 1
+  drives | while read -r letter folder; do
+    [ "$(readlink "$devices/$letter:")" = "$folder" ] || return 1
+  done
+}
+if ! current; then
+  mkdir -p "$devices" "$WINEPREFIX/drive_c"
+  (
+    flock 9
+    rm -f "$devices/z:"
+    drives | while read -r letter folder; do
+      [ "$(readlink "$devices/$letter:")" = "$folder" ] || ln -sfn "$folder" "$devices/$letter:"
+    done
+  ) 9>"$WINEPREFIX/.drives.lock"
+fi
 exec wine "$@"
 ]])
 file(CHMOD ${VASTREL_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ

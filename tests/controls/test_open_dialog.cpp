@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // TOpenDialog: the seam that tests answer, and the real Qt file dialog it configures, driven
 // on real files.
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +56,56 @@ void makeFiles(const QTemporaryDir &dir, const QStringList &names)
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
+}
+
+const QString Toolkit = QStringLiteral("QtProject");
+
+// Every group (every key, on Windows, empty ones too) and value below settings' current group.
+void describe(QSettings &settings, const QString &path, QStringList &lines)
+{
+    lines << path + "/";
+    for (const QString &key : settings.childKeys()) {
+        QString value;
+        QDebug(&value) << settings.value(key);
+        lines << path + "/" + key + " = " + value;
+    }
+    for (const QString &group : settings.childGroups()) {
+        settings.beginGroup(group);
+        describe(settings, path + "/" + group, lines);
+        settings.endGroup();
+    }
+}
+
+// The toolkit's whole store as text, looked at without making it: on Windows the key
+// HKCU\Software\QtProject, elsewhere its settings file; empty where there is none.
+QStringList toolkitStore()
+{
+    QStringList lines;
+#ifdef Q_OS_WIN
+    QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+    if (!software.childGroups().contains(Toolkit, Qt::CaseInsensitive))
+        return lines;
+    software.beginGroup(Toolkit);
+    describe(software, Toolkit, lines);
+#else
+    const QString file = QSettings(QSettings::UserScope, Toolkit).fileName();
+    if (!QFileInfo::exists(file))
+        return lines;
+    QSettings settings(file, QSettings::NativeFormat);
+    describe(settings, file, lines);
+#endif
+    return lines;
+}
+
+// The toolkit's store removed, as a fresh system has it.
+void removeToolkitStore()
+{
+#ifdef Q_OS_WIN
+    QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
+        .remove(Toolkit);
+#else
+    QFile::remove(QSettings(QSettings::UserScope, Toolkit).fileName());
+#endif
 }
 
 } // namespace
@@ -181,15 +233,16 @@ void OpenDialogTest::realDialogReturnsPickedFiles()
 }
 
 // Qt's dialogs save their history under the toolkit's own key, on Windows in the registry every
-// Qt program shares. After either of ours closes, that key holds what it held before: another
-// program's history stays, and a key that was empty stays empty.
+// Qt program shares, and merely opening the toolkit's settings there makes the key. After either
+// of ours closes, the toolkit's store is as it was: on a fresh system there is still none, and
+// another program's history and settings stay as they were.
 void OpenDialogTest::toolkitDialogSettingsAreLeftAsTheyWere_data()
 {
     QTest::addColumn<bool>("directoryDialog");
     QTest::addColumn<bool>("otherProgramsHistory");
-    QTest::newRow("file dialog, nothing before") << false << false;
+    QTest::newRow("file dialog, no store before") << false << false;
     QTest::newRow("file dialog, another program's history") << false << true;
-    QTest::newRow("folder dialog, nothing before") << true << false;
+    QTest::newRow("folder dialog, no store before") << true << false;
     QTest::newRow("folder dialog, another program's history") << true << true;
 }
 
@@ -199,26 +252,19 @@ void OpenDialogTest::toolkitDialogSettingsAreLeftAsTheyWere()
     QFETCH(bool, otherProgramsHistory);
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    const auto dialogGroup = [] {
-        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-        settings.beginGroup(QStringLiteral("FileDialog"));
-        QMap<QString, QVariant> values;
-        for (const QString &key : settings.allKeys())
-            values.insert(key, settings.value(key));
-        return values;
-    };
-    {
-        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-        settings.remove(QStringLiteral("FileDialog"));
-        if (otherProgramsHistory) {
-            settings.setValue(QStringLiteral("FileDialog/history"),
-                              QStringList{QStringLiteral("file:///elsewhere")});
-            settings.setValue(QStringLiteral("FileDialog/lastVisited"),
-                              QStringLiteral("file:///elsewhere"));
-            settings.setValue(QStringLiteral("FileDialog/viewMode"), QStringLiteral("List"));
-        }
+    removeToolkitStore();
+    QVERIFY(toolkitStore().isEmpty());
+    if (otherProgramsHistory) {
+        QSettings settings(QSettings::UserScope, Toolkit);
+        settings.setValue(QStringLiteral("FileDialog/history"),
+                          QStringList{QStringLiteral("file:///elsewhere")});
+        settings.setValue(QStringLiteral("FileDialog/lastVisited"),
+                          QStringLiteral("file:///elsewhere"));
+        settings.setValue(QStringLiteral("FileDialog/viewMode"), QStringLiteral("List"));
+        settings.setValue(QStringLiteral("Qt/customColors/0"), 0xff8000);
     }
-    const QMap<QString, QVariant> before = dialogGroup();
+    const QStringList before = toolkitStore();
+    QCOMPARE(before.isEmpty(), !otherProgramsHistory);
 
     // The dialog is shown in the temporary folder and cancelled, as a user would.
     bool sawDialog = false;
@@ -239,7 +285,8 @@ void OpenDialogTest::toolkitDialogSettingsAreLeftAsTheyWere()
         QVERIFY(!open.execute(nullptr));
     }
     QVERIFY(sawDialog);
-    QCOMPARE(dialogGroup(), before);
+    QCOMPARE(toolkitStore(), before);
+    removeToolkitStore();
 }
 
 QTEST_MAIN(OpenDialogTest)

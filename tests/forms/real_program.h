@@ -17,8 +17,11 @@
 // Pictures taken of the real screen are compared a little more loosely than offscreen grabs.
 inline constexpr int ScreenTolerance = 3;
 
-inline constexpr char NoXvfbDisplay[] = "VASTREL_XVFB_DISPLAY is not set: no X server for the "
-                                        "real window (./dev test starts Xvfb and sets it)";
+// A skip for want of the test environment starts "no test environment:"; CTest reports the
+// program as skipped rather than passed.
+inline constexpr char NoXvfbDisplay[] =
+    "no test environment: VASTREL_XVFB_DISPLAY is not set, no X "
+    "server for the real window (./dev test starts Xvfb)";
 
 class RealProgram {
 public:

@@ -37,8 +37,8 @@ protected:
     {
         const char *root = std::getenv("VASTREL_EXFAT_DIR");
         if (!root || !*root || !std::filesystem::is_directory(testing::pathFrom(root)))
-            GTEST_SKIP()
-                << "VASTREL_EXFAT_DIR names no mounted exFAT volume (./dev test mounts one)";
+            GTEST_SKIP() << "no test environment: VASTREL_EXFAT_DIR names no mounted exFAT "
+                            "volume (./dev test mounts one)";
         outer_ = std::make_unique<TempDir>(testing::pathFrom(root), "exfat");
         // One level down, so ".." is a plain folder rather than the volume's root (which a
         // Windows layer reports as a mount point, a flag that gets it renamed like a file).
@@ -47,7 +47,8 @@ protected:
         const bool ignoresCase = std::filesystem::exists(dir_->at("PROBE"));
         std::filesystem::remove(dir_->at("probe"));
         if (!ignoresCase)
-            GTEST_SKIP() << "VASTREL_EXFAT_DIR (" << root << ") does not ignore case: not mounted?";
+            GTEST_SKIP() << "no test environment: VASTREL_EXFAT_DIR (" << root
+                         << ") does not ignore case: not mounted?";
     }
     void TearDown() override
     {

@@ -28,6 +28,7 @@ class TestWindowsProgram : public QObject {
 private slots:
     void initTestCase();
     void zipRunsFromAFreshFolder();
+    void dialogsLeaveNoSettings_data();
     void dialogsLeaveNoSettings();
     void installerInstallsAndUninstalls();
     void explorerMenuOpensTheFolder();
@@ -46,6 +47,8 @@ const QString MainCaption = QStringLiteral("^Vastrel 2\\.0$");
 const QSize ClientSize(505, 361);
 const QRect LogArea(8, 208, 491, 112);
 const QColor Sky(193, 224, 255);
+// The toolkit's settings, which every Qt program on the system shares.
+const QString ToolkitKey = QStringLiteral("HKCU\\Software\\QtProject");
 
 // A Linux path below the prefix's drive_c as Wine's program sees it.
 QString onDriveC(const QString &prefix, const QString &path)
@@ -150,7 +153,8 @@ void TestWindowsProgram::initTestCase()
 {
     prefix_ = qEnvironmentVariable("WINEPREFIX");
     if (prefix_.isEmpty() || !QFileInfo::exists(prefix_ + "/drive_c"))
-        QSKIP("WINEPREFIX names no prepared Wine prefix (./dev test prepares one)");
+        QSKIP("no test environment: WINEPREFIX names no prepared Wine prefix (./dev test "
+              "prepares one)");
     if (qEnvironmentVariableIsEmpty("VASTREL_XVFB_DISPLAY"))
         QSKIP(NoXvfbDisplay);
     zip_ = qEnvironmentVariable("VASTREL_WINDOWS_ZIP");
@@ -218,12 +222,33 @@ void TestWindowsProgram::zipRunsFromAFreshFolder()
 }
 
 // The toolkit's file dialog saves its history as it closes, on Windows in the registry under
-// the toolkit's own key, which every Qt program shares; the program puts back what was there.
+// the toolkit's own key, which every Qt program shares, and merely opening the toolkit's
+// settings makes that key; the program leaves it as it was: absent on a fresh system, another
+// program's history and settings unchanged.
+void TestWindowsProgram::dialogsLeaveNoSettings_data()
+{
+    QTest::addColumn<QList<QStringList>>("setUp");
+    const QString dialogKey = ToolkitKey + "\\OrganizationDefaults\\FileDialog";
+    QTest::newRow("fresh system") << QList<QStringList>{};
+    QTest::newRow("another program's history") << QList<QStringList>{
+        {"reg", "add", dialogKey, "/v", "viewMode", "/t", "REG_SZ", "/d", "List", "/f"},
+        {"reg", "add", dialogKey, "/v", "history", "/t", "REG_MULTI_SZ", "/d",
+         "file:///C:/elsewhere", "/f"},
+        {"reg", "add", ToolkitKey + "\\OrganizationDefaults\\Qt\\customColors", "/v", "0", "/t",
+         "REG_DWORD", "/d", "16744448", "/f"},
+    };
+}
+
 void TestWindowsProgram::dialogsLeaveNoSettings()
 {
-    const QStringList toolkitKey{"reg", "query", "HKCU\\Software\\QtProject", "/s"};
+    QFETCH(QList<QStringList>, setUp);
+    runWine({"reg", "delete", ToolkitKey, "/f"});
+    for (const QStringList &command : setUp)
+        QCOMPARE(runWine(command), 0);
+    const QStringList toolkitKey{"reg", "query", ToolkitKey, "/s"};
     QByteArray before, after;
     const int found = runWine(toolkitKey, &before);
+    QCOMPARE(found != 0, setUp.isEmpty());
     QDir(prefix_ + "/drive_c").mkpath(QStringLiteral("vastrel-tests"));
     QTemporaryDir fresh(prefix_ + "/drive_c/vastrel-tests/dialogs-XXXXXX");
     QVERIFY(fresh.isValid());
@@ -243,6 +268,7 @@ void TestWindowsProgram::dialogsLeaveNoSettings()
 
     QCOMPARE(runWine(toolkitKey, &after), found);
     QCOMPARE(after, before);
+    runWine({"reg", "delete", ToolkitKey, "/f"});
 }
 
 void TestWindowsProgram::installerInstallsAndUninstalls()
@@ -278,11 +304,13 @@ void TestWindowsProgram::installerInstallsAndUninstalls()
     QCOMPARE(filesBelow(installed), files);
     QCOMPARE(runWine(uninstallKey), 0);
 
-    // The uninstaller runs from a copy of itself and returns at once: wait for its work.
+    // The uninstaller runs from a copy of itself and returns at once: wait for all of its work,
+    // which removes the Start menu entry after the program's folder.
     QCOMPARE(runWine({onDriveC(prefix_, installed + "/Uninstall.exe"), "/S"}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(installed), 60000);
-    QVERIFY2(!QFileInfo::exists(menu), qPrintable(filesBelow(menu).join(' ')));
-    QVERIFY(runWine(uninstallKey) != 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(menu), qPrintable(filesBelow(menu).join(' ')),
+                              60000);
+    QTRY_VERIFY_WITH_TIMEOUT(runWine(uninstallKey) != 0, 60000);
 }
 
 // Explorer's classic context menu: the folder's own and its background's, each a verb under the
