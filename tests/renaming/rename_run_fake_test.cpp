@@ -65,7 +65,12 @@ private:
                 return ListingEnd::CannotStart;
             const std::size_t count = std::min(files_.entries.size(), files_.stopAfter);
             entries.assign(files_.entries.begin(), files_.entries.begin() + count);
-            return count < files_.entries.size() ? ListingEnd::Broken : ListingEnd::Complete;
+            if (count < files_.entries.size())
+                return ListingEnd::Broken;
+            // What the run made here shows as made: a listing that keeps stored spellings.
+            for (const std::string &name : made_)
+                entries.push_back({name, attr::Hidden});
+            return ListingEnd::Complete;
         }
         std::optional<std::vector<std::string>> listNames() override { return std::nullopt; }
         bool stillNamed() override { return true; }
@@ -102,13 +107,19 @@ private:
         {
             if (name.rfind(".vastrel-Probe-", 0) == 0)
                 files_.calls.push_back("probe " + prefix_);
+            made_.insert(name);
             return {};
         }
-        StepOutcome removeFile(const std::string &) override { return {}; }
+        StepOutcome removeFile(const std::string &name) override
+        {
+            made_.erase(name);
+            return {};
+        }
 
     private:
         FakeFiles &files_;
         std::string prefix_;
+        std::set<std::string> made_;
     };
 };
 
@@ -304,7 +315,7 @@ TEST(RenameRunDirectory, NameWithoutAnExactSpellingIsRefusedUntouched)
                              "C:\\D\\1999\xEF\xBF\xBD >> C:\\D\\1999\xEF\xBF\xBD" + why,
                              "C:\\D\\kept\xEF\xBF\xBD.txt >> C:\\D\\KEPT\xEF\xBF\xBD.TXT"}));
     EXPECT_EQ(files.calls, (std::vector<std::string>{
-                               "dir? C:\\D", "list C:\\D\\*", "probe C:\\D\\",
+                               "dir? C:\\D", "probe C:\\D\\", "list C:\\D\\*",
                                "move C:\\D\\kept\xEF\xBF\xBD.txt -> C:\\D\\KEPT\xEF\xBF\xBD.TXT"}));
 }
 
