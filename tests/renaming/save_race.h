@@ -42,6 +42,16 @@ inline void writeWhole(const std::filesystem::path &path, const std::string &tex
     out << text;
 }
 
+// The kernel's name cache keeps each spelling a program used. On a FUSE volume that folds case
+// (lowntfs-3g -o ignore_case) a spelling whose entry went away by another spelling still reaches
+// the gone file: a file made anew under it fails, and a read through it finds nothing. The
+// fixture's own files are made and read only after that cache is dropped (as root; elsewhere
+// nothing folds case behind the cache's back, and the write is refused harmlessly).
+inline void forgetNames()
+{
+    std::ofstream("/proc/sys/vm/drop_caches") << "2";
+}
+
 // `runs` runs over `files` files in `dir` (a directory of its own, emptied between runs),
 // upper and lower in turn, each file saved once by the editor during the run.
 inline SaveRaceCount raceAtomicSaves(const std::filesystem::path &dir, FileServices &services,
@@ -53,6 +63,7 @@ inline SaveRaceCount raceAtomicSaves(const std::filesystem::path &dir, FileServi
     for (int run = 0; run < runs; ++run) {
         for (const auto &entry : fs::directory_iterator(dir))
             fs::remove_all(entry.path());
+        forgetNames();
         std::vector<std::string> names;
         for (int i = 0; i < files; ++i) {
             names.push_back("Report" + std::to_string(i) + ".Txt");
@@ -82,6 +93,7 @@ inline SaveRaceCount raceAtomicSaves(const std::filesystem::path &dir, FileServi
                   [&](const std::string &line) { lines.push_back(line); });
         editor.join();
 
+        forgetNames();
         std::map<std::string, std::string> contents;
         for (const auto &entry : fs::directory_iterator(dir))
             contents[entry.path().filename().string()] = readWhole(entry.path());
