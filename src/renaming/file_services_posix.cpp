@@ -194,6 +194,11 @@ public:
         return {StepResult::Unsupported, {}};
     }
 
+    // On exfat-fuse (libfuse's path interface without hard_remove) a program holding the entry
+    // open under the wanted spelling makes libfuse move that very file to a ".fuse_hidden…" name
+    // before the rename and delete it at the last close: `exec 3<report.txt; mv REPORT.TXT
+    // report.txt; exec 3<&-` loses it with no code of ours. That volume has neither the
+    // no-replace flag nor links, so no other allowed step exists there.
     StepOutcome renameInPlace(const std::string &from, const std::string &to) override
     {
         if (!usable(from) || !usable(to))
