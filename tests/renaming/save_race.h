@@ -47,10 +47,7 @@ inline void writeWhole(const std::filesystem::path &path, const std::string &tex
 // the gone file: a file made anew under it fails, and a read through it finds nothing. The
 // fixture's own files are made and read only after that cache is dropped (as root; elsewhere
 // nothing folds case behind the cache's back, and the write is refused harmlessly).
-inline void forgetNames()
-{
-    std::ofstream("/proc/sys/vm/drop_caches") << "2";
-}
+inline void forgetNames() { std::ofstream("/proc/sys/vm/drop_caches") << "2"; }
 
 // `runs` runs over `files` files in `dir` (a directory of its own, emptied between runs),
 // upper and lower in turn, each file saved once by the editor during the run.
