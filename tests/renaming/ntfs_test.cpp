@@ -45,10 +45,10 @@ protected:
     void TearDown() override { dir_.reset(); }
 
     // The atomic saver's race: every save exists afterwards and no line that reads as done lies.
-    void raceAtomicSaves()
+    void raceAtomicSaves(testing::NameCache cache)
     {
         const testing::SaveRaceCount count =
-            testing::raceAtomicSaves(dir().path(), systemFileServices(), 12, 30);
+            testing::raceAtomicSaves(dir().path(), systemFileServices(), 12, 30, cache);
         EXPECT_GT(count.saves, 0);
         EXPECT_EQ(count.lost, 0) << "of " << count.saves << " saves";
         EXPECT_EQ(count.falseDone, 0);
@@ -91,7 +91,10 @@ TEST_F(Ntfs3g, UpperThenLowerThroughALink)
     EXPECT_EQ(dir().read("twin"), "lower");
 }
 
-TEST_F(Ntfs3g, AtomicSavesOfTheOldNamesLoseNothing) { raceAtomicSaves(); }
+TEST_F(Ntfs3g, AtomicSavesOfTheOldNamesLoseNothing)
+{
+    raceAtomicSaves(testing::NameCache::Coherent);
+}
 
 // Another run's probe and temporary are left alone and get no line.
 TEST_F(Ntfs3g, NamesOfTheProgramsOwnKindAreLeftAlone)
@@ -125,7 +128,10 @@ TEST_F(LowNtfs3gIgnoringCase, OnlyAsciiNamesChangeWhereTheListingHidesSpellings)
     EXPECT_EQ(dir().names().size(), 2u);
 }
 
-TEST_F(LowNtfs3gIgnoringCase, AtomicSavesOfTheOldNamesLoseNothing) { raceAtomicSaves(); }
+TEST_F(LowNtfs3gIgnoringCase, AtomicSavesOfTheOldNamesLoseNothing)
+{
+    raceAtomicSaves(testing::NameCache::FoldsBehindIt);
+}
 
 } // namespace
 } // namespace vastrel

@@ -43,16 +43,22 @@ inline void writeWhole(const std::filesystem::path &path, const std::string &tex
 }
 
 // The kernel's name cache keeps each spelling a program used. On a FUSE volume that folds case
-// (lowntfs-3g -o ignore_case) a spelling whose entry went away by another spelling still reaches
-// the gone file: a file made anew under it fails, and a read through it finds nothing. The
-// fixture's own files are made and read only after that cache is dropped (as root; elsewhere
-// nothing folds case behind the cache's back, and the write is refused harmlessly).
-inline void forgetNames() { std::ofstream("/proc/sys/vm/drop_caches") << "2"; }
+// behind it (lowntfs-3g -o ignore_case) a spelling whose entry went away by another spelling
+// still reaches the gone file: a file made anew under it fails, and a read through it finds
+// nothing. There the fixture makes and reads its own files only after that cache is dropped
+// (which takes root; the write is refused harmlessly otherwise).
+enum class NameCache { Coherent, FoldsBehindIt };
+
+inline void forgetNames(NameCache cache)
+{
+    if (cache == NameCache::FoldsBehindIt)
+        std::ofstream("/proc/sys/vm/drop_caches") << "2";
+}
 
 // `runs` runs over `files` files in `dir` (a directory of its own, emptied between runs),
 // upper and lower in turn, each file saved once by the editor during the run.
 inline SaveRaceCount raceAtomicSaves(const std::filesystem::path &dir, FileServices &services,
-                                     int runs, int files)
+                                     int runs, int files, NameCache cache = NameCache::Coherent)
 {
     namespace fs = std::filesystem;
     SaveRaceCount count;
@@ -60,7 +66,7 @@ inline SaveRaceCount raceAtomicSaves(const std::filesystem::path &dir, FileServi
     for (int run = 0; run < runs; ++run) {
         for (const auto &entry : fs::directory_iterator(dir))
             fs::remove_all(entry.path());
-        forgetNames();
+        forgetNames(cache);
         std::vector<std::string> names;
         for (int i = 0; i < files; ++i) {
             names.push_back("Report" + std::to_string(i) + ".Txt");
@@ -90,7 +96,7 @@ inline SaveRaceCount raceAtomicSaves(const std::filesystem::path &dir, FileServi
                   [&](const std::string &line) { lines.push_back(line); });
         editor.join();
 
-        forgetNames();
+        forgetNames(cache);
         std::map<std::string, std::string> contents;
         for (const auto &entry : fs::directory_iterator(dir))
             contents[entry.path().filename().string()] = readWhole(entry.path());
