@@ -32,6 +32,18 @@ bool toWide(const std::string &text, std::wstring &wide)
            == count;
 }
 
+// FAT and exFAT make a file's id from where its directory entry lies, so a rename that moves the
+// entry gives the same file another id.
+bool onFatFamily(HANDLE file)
+{
+    wchar_t system[MAX_PATH + 1] = {};
+    if (!::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, nullptr, system,
+                                         MAX_PATH + 1))
+        return false;
+    const std::wstring name(system);
+    return name.rfind(L"FAT", 0) == 0 || name == L"exFAT";
+}
+
 class WindowsEntryIdentities final : public EntryIdentities {
 public:
     std::optional<FileIdentity> identify(const std::string &path) override
@@ -48,6 +60,7 @@ public:
             return std::nullopt;
         BY_HANDLE_FILE_INFORMATION info{};
         const bool known = ::GetFileInformationByHandle(file, &info) != 0;
+        const bool numberLasts = !onFatFamily(file);
         ::CloseHandle(file);
         if (!known)
             return std::nullopt;
@@ -56,6 +69,7 @@ public:
         identity.file =
             (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
         identity.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        identity.numberLasts = numberLasts;
         identity.modified = static_cast<std::int64_t>(
             (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32)
             | info.ftLastWriteTime.dwLowDateTime);

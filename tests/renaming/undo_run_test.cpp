@@ -10,6 +10,16 @@
 #include "renaming/undo_run.h"
 #include "temp_dir.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace vastrel {
 namespace {
 
@@ -17,6 +27,14 @@ namespace fs = std::filesystem;
 using testing::anyTemporary;
 using testing::sorted;
 using testing::TempDir;
+
+#ifdef _WIN32
+// Wine's own library exports its version; Windows' does not.
+bool underWine()
+{
+    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+#endif
 
 enum class Volume { Temporary, Exfat };
 
@@ -256,14 +274,24 @@ TEST_P(UndoAfterChange, EntryChangedByAnotherProgramIsLeftAlone)
             fs::rename(folder.at("saved.tmp"), folder.at("b.txt"));
             break;
         case Change::NewFileUnderOldName:
+            // The new file is made before the entry goes, so it cannot take the entry's freed
+            // number (ext4 hands a freed inode out again at once).
+            folder.write("new.tmp", "other");
             if (foldsCase())
                 fs::remove(folder.at("b.txt"));
-            folder.write("B.txt", "other");
+            fs::rename(folder.at("new.tmp"), folder.at("B.txt"));
             break;
         }
 
         const std::vector<std::string> lines = undo();
         const char *reason = foldsCase() ? c.reasonFolding : c.reasonKeeping;
+#ifdef _WIN32
+        // Under Wine a file's id on exfat-fuse is libfuse's node number, which a rename through
+        // another name hands out anew, and Wine names no FAT-family volume there: the respelled
+        // entry reads as gone. Refused untouched all the same.
+        if (c.change == Change::Respelled && GetParam() == Volume::Exfat && underWine())
+            reason = GoneSinceRunReason;
+#endif
         // The run's order is the directory's own, so the undo's is too.
         EXPECT_EQ(sorted(lines),
                   sorted({prefix + "a.txt >> " + prefix + "A.txt",
