@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "renaming/file_identity.h"
-
-#include <climits>
+#include "renaming/windows_paths.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -14,23 +13,6 @@
 namespace vastrel {
 
 namespace {
-
-// Strict: a text that does not convert exactly would name another entry. A path the system
-// takes only in its long form gives no identity; the undo then goes by the listing alone.
-bool toWide(const std::string &text, std::wstring &wide)
-{
-    if (text.empty() || text.find('\0') != std::string::npos || text.size() > INT_MAX)
-        return false;
-    const int size = static_cast<int>(text.size());
-    const int count =
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (count <= 0)
-        return false;
-    wide.resize(static_cast<std::size_t>(count));
-    return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(),
-                                 count)
-           == count;
-}
 
 // FAT and exFAT make a file's id from where its directory entry lies, so a rename that moves the
 // entry gives the same file another id.
@@ -48,8 +30,10 @@ class WindowsEntryIdentities final : public EntryIdentities {
 public:
     std::optional<FileIdentity> identify(const std::string &path) override
     {
+        // The long form, as every call of the file services: long paths and names ending in a
+        // dot or a space reach their own entry.
         std::wstring wide;
-        if (!toWide(path, wide))
+        if (!windows::toLongForm(path, false, wide))
             return std::nullopt;
         // No access asked for: the file's metadata only, whoever has it open; a reparse point
         // is itself what the name reaches.
