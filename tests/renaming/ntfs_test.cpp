@@ -47,14 +47,8 @@ protected:
     // The atomic saver's race: every save exists afterwards and no line that reads as done lies.
     void raceAtomicSaves(testing::NameCache cache)
     {
-        const testing::SaveRaceCount count =
-            testing::raceAtomicSaves(dir().path(), systemFileServices(), 12, 30, cache);
-        EXPECT_GT(count.saves, 0);
-        EXPECT_EQ(count.lost, 0) << "of " << count.saves << " saves";
-        EXPECT_EQ(count.falseDone, 0);
-        EXPECT_EQ(count.leftOver, 0);
-        for (const std::string &detail : count.details)
-            ADD_FAILURE() << detail;
+        EXPECT_TRUE(testing::lostNothing(
+            testing::raceAtomicSaves(dir().path(), systemFileServices(), 12, 30, cache)));
     }
 
 private:

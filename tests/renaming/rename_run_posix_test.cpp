@@ -255,13 +255,7 @@ TEST(RenameRunRace, AtomicSavesOnAVolumeWithoutTheFlagLoseNothing)
     if (!caseSensitive(dir))
         GTEST_SKIP() << "the temporary directory ignores case";
     testing::WithoutNoReplaceFlag files(systemFileServices());
-    const testing::SaveRaceCount count = testing::raceAtomicSaves(dir.path(), files, 20, 40);
-    EXPECT_GT(count.saves, 0);
-    EXPECT_EQ(count.lost, 0) << "of " << count.saves << " saves";
-    EXPECT_EQ(count.falseDone, 0);
-    EXPECT_EQ(count.leftOver, 0);
-    for (const std::string &detail : count.details)
-        ADD_FAILURE() << detail;
+    EXPECT_TRUE(testing::lostNothing(testing::raceAtomicSaves(dir.path(), files, 20, 40)));
 }
 
 } // namespace

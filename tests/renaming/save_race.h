@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "common/ascii_text.h"
 #include "renaming/rename_run.h"
 
@@ -144,6 +146,20 @@ inline SaveRaceCount raceAtomicSaves(const std::filesystem::path &dir, FileServi
         }
     }
     return count;
+}
+
+// Every save exists afterwards, no line that reads as done lies, and nothing of the program's
+// own is left unnamed; the message lists each fault.
+inline ::testing::AssertionResult lostNothing(const SaveRaceCount &count)
+{
+    if (count.saves > 0 && count.lost == 0 && count.falseDone == 0 && count.leftOver == 0)
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    result << count.saves << " saves, " << count.lost << " lost, " << count.falseDone
+           << " false lines, " << count.leftOver << " left over";
+    for (const std::string &detail : count.details)
+        result << "\n  " << detail;
+    return result;
 }
 
 } // namespace vastrel::testing
