@@ -3,12 +3,16 @@
 // What a run renamed, in the order it did so: each entry's directory (as the run joined names to
 // it), the name it had, the name it got, and what that new name reached right afterwards. The
 // window keeps the last run's journal in memory so that the run can be undone; nothing of it is
-// written anywhere.
+// written anywhere. A run of 100 000 entries keeps a journal as long, so it is kept compact: each
+// directory once, the names packed into large blocks (a new name that is the old one in lower or
+// upper case is not stored again), an identity as the integers its comparison reads.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,8 +23,9 @@ namespace vastrel {
 class RunJournal {
 public:
     struct Entry {
-        std::uint32_t directory = 0; // index into directories()
-        std::string from;
+        std::uint32_t directoryIndex = 0; // the same for every entry of one directory
+        std::string_view directory;
+        std::string_view from;
         std::string to;
         std::optional<FileIdentity> identity; // of directory + to, right after the rename
     };
@@ -32,20 +37,39 @@ public:
     // Called right after the entry `from` of `directory` was renamed to `to`.
     void renamed(const std::string &directory, const std::string &from, const std::string &to);
 
-    bool empty() const { return entries_.empty(); }
-    std::size_t size() const { return entries_.size(); }
-    const std::vector<Entry> &entries() const { return entries_; }
-    const std::string &directory(const Entry &entry) const { return directories_[entry.directory]; }
+    bool empty() const { return records_.empty(); }
+    std::size_t size() const { return records_.size(); }
+    // The entry renamed `index`-th; its views last as long as the journal, unchanged.
+    Entry entry(std::size_t index) const;
     EntryIdentities *identities() const { return identities_; }
     void clear();
 
 private:
+    enum class NewName : std::uint8_t { Stored, Lower, Upper };
+    struct Record {
+        // What FileIdentity's comparison reads: the file's number where it lasts, else its size
+        // and time of last change.
+        std::uint64_t volume = 0;
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        std::uint32_t directory = 0;
+        std::uint32_t block = 0; // names_[block] holds `from`, then `to` where it is stored
+        std::uint32_t at = 0;
+        std::uint32_t fromSize = 0;
+        std::uint32_t toSize = 0;
+        NewName newName = NewName::Stored;
+        bool hasIdentity = false;
+        bool numberLasts = true;
+    };
+
     std::uint32_t directoryIndex(const std::string &directory);
+    std::uint32_t pack(std::string_view from, std::string_view to, std::uint32_t &at);
 
     EntryIdentities *identities_;
     std::vector<std::string> directories_;
     std::unordered_map<std::string, std::uint32_t> directoryIndices_;
-    std::vector<Entry> entries_;
+    std::deque<Record> records_;    // grows without copying what it holds
+    std::deque<std::string> names_; // blocks of names, each reserved once and never moved
 };
 
 } // namespace vastrel

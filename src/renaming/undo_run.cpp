@@ -40,16 +40,17 @@ public:
 
     MoveOutcome undoEntry(const RunJournal::Entry &entry)
     {
-        const std::string &directory = done_.directory(entry);
-        Listing &listing = listingOf(entry.directory, directory);
-        if (const char *reason = changedSince(entry, directory, listing))
+        const std::string directory(entry.directory);
+        const std::string from(entry.from);
+        Listing &listing = listingOf(entry.directoryIndex, directory);
+        if (const char *reason = changedSince(entry, directory, from, listing))
             return MoveOutcome{false, reason};
-        MoveOutcome outcome = mover_.move(directory, entry.to, entry.from);
+        MoveOutcome outcome = mover_.move(directory, entry.to, from);
         if (outcome.ok) {
-            undone_.renamed(directory, entry.to, entry.from);
+            undone_.renamed(directory, entry.to, from);
             if (listing.complete) {
                 listing.names.erase(entry.to);
-                listing.names.insert(entry.from); // the same once folded
+                listing.names.insert(from); // the same once folded
             }
         }
         return outcome;
@@ -74,7 +75,7 @@ private:
     // Why the entry must be left alone, or null. Only ever a refusal: the moves themselves
     // never replace another entry whatever this finds.
     const char *changedSince(const RunJournal::Entry &entry, const std::string &directory,
-                             Listing &listing) const
+                             const std::string &from, Listing &listing) const
     {
         std::optional<FileIdentity> now;
         if (entry.identity) {
@@ -91,7 +92,7 @@ private:
         }
         if (now && *now != *entry.identity)
             return ReplacedSinceRunReason;
-        if (listing.complete && listing.names.contains(entry.from))
+        if (listing.complete && listing.names.contains(from))
             return OldNameTakenReason;
         return nullptr;
     }
@@ -108,12 +109,13 @@ void UndoRun(const RunJournal &done, FileServices &files, const LogLineSink &onL
              RunJournal &undone)
 {
     Undo undo(done, files, undone);
-    const auto &entries = done.entries();
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const std::string &directory = done.directory(*it);
-        const MoveOutcome outcome = undo.undoEntry(*it);
-        if (onLine)
-            onLine(RunLogLine(directory + it->to, directory + it->from, outcome));
+    for (std::size_t index = done.size(); index-- > 0;) {
+        const RunJournal::Entry entry = done.entry(index);
+        const MoveOutcome outcome = undo.undoEntry(entry);
+        if (onLine) {
+            const std::string directory(entry.directory);
+            onLine(RunLogLine(directory + entry.to, directory + std::string(entry.from), outcome));
+        }
     }
 }
 
