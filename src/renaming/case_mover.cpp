@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -107,61 +108,162 @@ std::vector<std::string> spellingsIn(const std::vector<std::string> &names, cons
     return found;
 }
 
-std::vector<std::string> namesOf(const std::vector<DirectoryEntry> &entries)
-{
-    std::vector<std::string> names;
-    names.reserve(entries.size());
-    for (const DirectoryEntry &entry : entries)
-        names.push_back(entry.name);
-    return names;
-}
-
 bool holds(const std::vector<std::string> &names, const std::string &name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// FNV-1a of the ASCII-folded name.
+std::size_t foldHash(std::string_view name)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(toLowerAscii(c));
+        hash *= 0x100000001b3ULL;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
 // What a directory listed, grouped by the ASCII-folded name, kept current with the run's own
-// renames: the stored spellings that typed names reach.
+// renames: the stored spellings that typed names reach. A directory of 100 000 entries is
+// listed whole, so each name is kept once, packed into one buffer, and the groups are a set of
+// indices into it.
 class Spellings {
 public:
-    explicit Spellings(const std::vector<std::string> &names)
+    Spellings() : byFold_(0, FoldHash{this}, FoldEqual{this}) {}
+    Spellings(const Spellings &) = delete;
+    Spellings &operator=(const Spellings &) = delete;
+
+    void reserve(std::size_t names, std::size_t bytes)
     {
-        byFold_.reserve(names.size());
-        for (const std::string &name : names) {
-            std::vector<std::string> &group = byFold_[toLowerAscii(name)];
-            group.push_back(name);
-            twins_ = twins_ || group.size() > 1;
-        }
+        spans_.reserve(names);
+        bytes_.reserve(bytes);
+        byFold_.reserve(names);
+    }
+    // A listed name; only the listing makes twins known.
+    void add(std::string_view name)
+    {
+        const std::uint32_t index = append(name);
+        const auto [first, last] = byFold_.equal_range(name);
+        twins_ = twins_ || first != last;
+        byFold_.insert(index);
     }
     // Whether another listed name differs from this one in case only.
-    bool twinned(const std::string &name) const
+    bool twinned(std::string_view name) const
     {
         if (!twins_)
             return false;
-        const std::vector<std::string> *group = spellingsOf(name);
-        return group && group->size() > 1;
+        const auto [first, last] = byFold_.equal_range(name);
+        return first != last && std::next(first) != last;
     }
-    const std::vector<std::string> *spellingsOf(const std::string &name) const
+    // The first listed spelling of `name` other than `other` (in the order they became known),
+    // or none.
+    std::optional<std::string> spellingOtherThan(std::string_view name) const
     {
-        const auto it = byFold_.find(toLowerAscii(name));
-        return it == byFold_.end() ? nullptr : &it->second;
-    }
-    void renamed(const std::string &from, const std::string &to)
-    {
-        const std::string fromKey = toLowerAscii(from), toKey = toLowerAscii(to);
-        if (const auto it = byFold_.find(fromKey); it != byFold_.end()) {
-            std::erase(it->second, from);
-            if (it->second.empty() && fromKey != toKey)
-                byFold_.erase(it);
+        const Span *found = nullptr;
+        const auto [first, last] = byFold_.equal_range(name);
+        for (auto it = first; it != last; ++it) {
+            const Span &span = spans_[*it];
+            if (spelling(span) != name && (!found || span.order < found->order))
+                found = &span;
         }
-        std::vector<std::string> &group = byFold_[toKey];
-        if (!holds(group, to))
-            group.push_back(to);
+        return found ? std::optional<std::string>(spelling(*found)) : std::nullopt;
+    }
+    void renamed(std::string_view from, std::string_view to)
+    {
+        // Every listed `from` goes; `to` joins its group unless it is there already. A change of
+        // case keeps the name's place in the buffer and takes it to the end of its group.
+        std::optional<std::uint32_t> respelled;
+        bool toHeld = false;
+        const auto [first, last] = byFold_.equal_range(from);
+        for (auto it = first; it != last;) {
+            const std::string_view listed = spelling(spans_[*it]);
+            if (listed == from && !respelled && equalsIgnoringAsciiCase(from, to)) {
+                respelled = *it;
+                ++it;
+            } else if (listed == from) {
+                it = byFold_.erase(it);
+            } else {
+                toHeld = toHeld || listed == to;
+                ++it;
+            }
+        }
+        if (!respelled || to != from) {
+            if (const auto [toFirst, toLast] = byFold_.equal_range(to); !toHeld)
+                toHeld = std::any_of(toFirst, toLast, [&](std::uint32_t index) {
+                    return (!respelled || index != *respelled) && spelling(spans_[index]) == to;
+                });
+        }
+        if (respelled) {
+            if (toHeld) {
+                eraseIndex(*respelled);
+                return;
+            }
+            Span &span = spans_[*respelled];
+            bytes_.replace(span.at, span.size, to); // the same length, the same fold
+            span.order = nextOrder_++;
+            return;
+        }
+        if (!toHeld)
+            byFold_.insert(append(to));
     }
 
 private:
-    std::unordered_map<std::string, std::vector<std::string>> byFold_;
+    struct Span {
+        std::size_t at = 0;
+        std::uint32_t size = 0;
+        std::uint32_t order = 0; // when the spelling became known
+    };
+    struct FoldHash {
+        const Spellings *owner;
+        using is_transparent = void;
+        std::size_t operator()(std::uint32_t index) const
+        {
+            return foldHash(owner->spelling(owner->spans_[index]));
+        }
+        std::size_t operator()(std::string_view name) const { return foldHash(name); }
+    };
+    struct FoldEqual {
+        const Spellings *owner;
+        using is_transparent = void;
+        std::string_view of(std::uint32_t index) const
+        {
+            return owner->spelling(owner->spans_[index]);
+        }
+        std::string_view of(std::string_view name) const { return name; }
+        template <typename A, typename B> bool operator()(const A &a, const B &b) const
+        {
+            return equalsIgnoringAsciiCase(of(a), of(b));
+        }
+    };
+
+    std::string_view spelling(const Span &span) const
+    {
+        return std::string_view(bytes_).substr(span.at, span.size);
+    }
+    std::uint32_t append(std::string_view name)
+    {
+        spans_.push_back(
+            Span{bytes_.size(), static_cast<std::uint32_t>(name.size()), nextOrder_++});
+        bytes_.append(name);
+        return static_cast<std::uint32_t>(spans_.size() - 1);
+    }
+    void eraseIndex(std::uint32_t index)
+    {
+        const auto [first, last] = byFold_.equal_range(index);
+        for (auto it = first; it != last; ++it) {
+            if (*it == index) {
+                byFold_.erase(it);
+                return;
+            }
+        }
+    }
+
+    std::string bytes_;
+    std::vector<Span>
+        spans_; // a name that went keeps its bytes: renames other than of case are few
+    std::unordered_multiset<std::uint32_t, FoldHash, FoldEqual> byFold_;
+    std::uint32_t nextOrder_ = 0;
     bool twins_ = false;
 };
 
@@ -229,8 +331,11 @@ struct CaseMover::Directory {
     {
         if (names)
             return;
-        if (const std::optional<std::vector<std::string>> listed = readBack())
-            names.emplace(*listed);
+        if (const std::optional<std::vector<std::string>> listed = readBack()) {
+            names.emplace();
+            for (const std::string &name : *listed)
+                names->add(name);
+        }
     }
 
     bool twinned(const std::string &name) const { return names && names->twinned(name); }
@@ -239,11 +344,9 @@ struct CaseMover::Directory {
     // the listed one where the run knows it, else the other case of every letter.
     std::string otherSpelling(const std::string &wanted) const
     {
-        if (const std::vector<std::string> *group = names ? names->spellingsOf(wanted) : nullptr) {
-            for (const std::string &listed : *group) {
-                if (listed != wanted)
-                    return listed;
-            }
+        if (names) {
+            if (std::optional<std::string> listed = names->spellingOtherThan(wanted))
+                return std::move(*listed);
         }
         return flippedCase(wanted);
     }
@@ -326,20 +429,27 @@ ListingEnd CaseMover::list(const std::string &directory, std::vector<DirectoryEn
     // The walk's listing is read while the probe's first file exists, so it also shows, at no
     // cost, whether the listing keeps stored spellings.
     std::optional<ListingEnd> end;
-    probe(dir, [&]() -> std::optional<std::vector<std::string>> {
+    probe(dir, [&](const std::string &probeName) -> std::optional<bool> {
         end = dir.access->EnumerateEntries(entries);
         if (*end != ListingEnd::Complete)
             return std::nullopt;
-        return namesOf(entries);
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const DirectoryEntry &entry) { return entry.name == probeName; });
     });
     if (!end)
         end = dir.access->EnumerateEntries(entries);
     dir.walked = true;
     // Only a whole listing tells which names have twins; the probe's own name is none of them.
     if (*end == ListingEnd::Complete) {
-        std::vector<std::string> names = namesOf(entries);
-        std::erase_if(names, [](const std::string &name) { return isOwnName(name); });
-        dir.names.emplace(names);
+        std::size_t bytes = 0;
+        for (const DirectoryEntry &entry : entries)
+            bytes += entry.name.size();
+        dir.names.emplace();
+        dir.names->reserve(entries.size(), bytes);
+        for (const DirectoryEntry &entry : entries) {
+            if (!isOwnName(entry.name))
+                dir.names->add(entry.name);
+        }
     }
     return *end;
 }
@@ -430,8 +540,13 @@ void CaseMover::probe(Directory &dir, const Listing &whileMade)
         return;
     }
     // A listing that cannot be read cannot show stored spellings either.
-    const std::optional<std::vector<std::string>> listed = whileMade ? whileMade() : dir.readBack();
-    dir.hidesSpellings = !listed || !holds(*listed, name);
+    std::optional<bool> shown;
+    if (whileMade) {
+        shown = whileMade(name);
+    } else if (const std::optional<std::vector<std::string>> listed = dir.readBack()) {
+        shown = holds(*listed, name);
+    }
+    dir.hidesSpellings = !shown || !*shown;
     const StepOutcome second = dir.access->createNew(other);
     if (second.result == StepResult::Done) {
         dir.rule = CaseRule::Respects;

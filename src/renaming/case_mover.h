@@ -114,8 +114,9 @@ public:
 private:
     struct Directory;
     Directory &open(const std::string &directory);
-    // A listing read while the probe's first file exists; empty where it cannot be read whole.
-    using Listing = std::function<std::optional<std::vector<std::string>>()>;
+    // A listing read while the probe's first file exists: whether it shows the file's name as
+    // made, or none where it cannot be read whole.
+    using Listing = std::function<std::optional<bool>(const std::string &probeName)>;
     void probe(Directory &dir, const Listing &whileMade = {});
     MoveOutcome respellFolding(Directory &dir, const std::string &name, const std::string &wanted);
     MoveOutcome withoutReplacing(Directory &dir, const std::string &from,
