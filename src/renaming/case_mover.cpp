@@ -6,7 +6,6 @@
 #include <optional>
 #include <random>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -113,90 +112,97 @@ bool holds(const std::vector<std::string> &names, const std::string &name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// FNV-1a of the ASCII-folded name.
-std::size_t foldHash(std::string_view name)
+// FNV-1a of the ASCII-folded name, folded to 32 bits.
+std::uint32_t foldHash(std::string_view name)
 {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (const char c : name) {
         hash ^= static_cast<unsigned char>(toLowerAscii(c));
         hash *= 0x100000001b3ULL;
     }
-    return static_cast<std::size_t>(hash);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 // What a directory listed, grouped by the ASCII-folded name, kept current with the run's own
 // renames: the stored spellings that typed names reach. A directory of 100 000 entries is
-// listed whole, so each name is kept once, packed into one buffer, and the groups are a set of
-// indices into it.
+// listed whole, so each name is kept once, packed into one buffer, and the groups are a sorted
+// vector of (hash of the folded name, index) pairs. A run's renames change case, which keeps a
+// name's place; only the rare other rename inserts into the vector.
 class Spellings {
 public:
-    Spellings() : byFold_(0, FoldHash{this}, FoldEqual{this}) {}
-    Spellings(const Spellings &) = delete;
-    Spellings &operator=(const Spellings &) = delete;
-
     void reserve(std::size_t names, std::size_t bytes)
     {
         spans_.reserve(names);
         bytes_.reserve(bytes);
         byFold_.reserve(names);
     }
-    // A listed name; only the listing makes twins known.
+    // A listed name; listed() ends the listing.
     void add(std::string_view name)
     {
         const std::uint32_t index = append(name);
-        const auto [first, last] = byFold_.equal_range(name);
-        twins_ = twins_ || first != last;
-        byFold_.insert(index);
+        byFold_.push_back(Key{foldHash(name), index});
+    }
+    // Sorts the groups; only the listing makes twins known.
+    void listed()
+    {
+        std::sort(byFold_.begin(), byFold_.end());
+        for (auto first = byFold_.begin(); first != byFold_.end() && !twins_;) {
+            const auto last = std::find_if(first, byFold_.end(),
+                                           [&](const Key &key) { return key.hash != first->hash; });
+            for (auto a = first; a != last && !twins_; ++a) {
+                for (auto b = std::next(a); b != last && !twins_; ++b)
+                    twins_ = equalsIgnoringAsciiCase(spelling(a->index), spelling(b->index));
+            }
+            first = last;
+        }
     }
     // Whether another listed name differs from this one in case only.
     bool twinned(std::string_view name) const
     {
         if (!twins_)
             return false;
-        const auto [first, last] = byFold_.equal_range(name);
-        return first != last && std::next(first) != last;
+        int members = 0;
+        forEachOf(name, [&](std::uint32_t) { ++members; });
+        return members > 1;
     }
-    // The first listed spelling of `name` other than `other` (in the order they became known),
-    // or none.
+    // The first known spelling of `name` other than itself (in the order they became known), or
+    // none.
     std::optional<std::string> spellingOtherThan(std::string_view name) const
     {
         const Span *found = nullptr;
-        const auto [first, last] = byFold_.equal_range(name);
-        for (auto it = first; it != last; ++it) {
-            const Span &span = spans_[*it];
-            if (spelling(span) != name && (!found || span.order < found->order))
+        forEachOf(name, [&](std::uint32_t index) {
+            const Span &span = spans_[index];
+            if (spelling(index) != name && (!found || span.order < found->order))
                 found = &span;
-        }
-        return found ? std::optional<std::string>(spelling(*found)) : std::nullopt;
+        });
+        if (!found)
+            return std::nullopt;
+        return std::string(std::string_view(bytes_).substr(found->at, found->size));
     }
     void renamed(std::string_view from, std::string_view to)
     {
         // Every listed `from` goes; `to` joins its group unless it is there already. A change of
         // case keeps the name's place in the buffer and takes it to the end of its group.
+        const bool caseOnly = equalsIgnoringAsciiCase(from, to);
         std::optional<std::uint32_t> respelled;
+        std::vector<std::uint32_t> gone;
         bool toHeld = false;
-        const auto [first, last] = byFold_.equal_range(from);
-        for (auto it = first; it != last;) {
-            const std::string_view listed = spelling(spans_[*it]);
-            if (listed == from && !respelled && equalsIgnoringAsciiCase(from, to)) {
-                respelled = *it;
-                ++it;
-            } else if (listed == from) {
-                it = byFold_.erase(it);
-            } else {
-                toHeld = toHeld || listed == to;
-                ++it;
-            }
-        }
-        if (!respelled || to != from) {
-            if (const auto [toFirst, toLast] = byFold_.equal_range(to); !toHeld)
-                toHeld = std::any_of(toFirst, toLast, [&](std::uint32_t index) {
-                    return (!respelled || index != *respelled) && spelling(spans_[index]) == to;
-                });
-        }
+        forEachOf(from, [&](std::uint32_t index) {
+            const std::string_view listed = spelling(index);
+            if (listed == from && caseOnly && !respelled)
+                respelled = index;
+            else if (listed == from)
+                gone.push_back(index);
+            else if (listed == to)
+                toHeld = true;
+        });
+        if (!caseOnly)
+            forEachOf(to, [&](std::uint32_t index) { toHeld = toHeld || spelling(index) == to; });
+        for (const std::uint32_t index : gone)
+            erase(index);
         if (respelled) {
             if (toHeld) {
-                eraseIndex(*respelled);
+                erase(*respelled);
                 return;
             }
             Span &span = spans_[*respelled];
@@ -204,8 +210,10 @@ public:
             span.order = nextOrder_++;
             return;
         }
-        if (!toHeld)
-            byFold_.insert(append(to));
+        if (!toHeld) {
+            const Key key{foldHash(to), append(to)};
+            byFold_.insert(std::upper_bound(byFold_.begin(), byFold_.end(), key), key);
+        }
     }
 
 private:
@@ -214,31 +222,15 @@ private:
         std::uint32_t size = 0;
         std::uint32_t order = 0; // when the spelling became known
     };
-    struct FoldHash {
-        const Spellings *owner;
-        using is_transparent = void;
-        std::size_t operator()(std::uint32_t index) const
-        {
-            return foldHash(owner->spelling(owner->spans_[index]));
-        }
-        std::size_t operator()(std::string_view name) const { return foldHash(name); }
-    };
-    struct FoldEqual {
-        const Spellings *owner;
-        using is_transparent = void;
-        std::string_view of(std::uint32_t index) const
-        {
-            return owner->spelling(owner->spans_[index]);
-        }
-        std::string_view of(std::string_view name) const { return name; }
-        template <typename A, typename B> bool operator()(const A &a, const B &b) const
-        {
-            return equalsIgnoringAsciiCase(of(a), of(b));
-        }
+    struct Key {
+        std::uint32_t hash = 0;
+        std::uint32_t index = 0;
+        friend auto operator<=>(const Key &, const Key &) = default;
     };
 
-    std::string_view spelling(const Span &span) const
+    std::string_view spelling(std::uint32_t index) const
     {
+        const Span &span = spans_[index];
         return std::string_view(bytes_).substr(span.at, span.size);
     }
     std::uint32_t append(std::string_view name)
@@ -248,21 +240,28 @@ private:
         bytes_.append(name);
         return static_cast<std::uint32_t>(spans_.size() - 1);
     }
-    void eraseIndex(std::uint32_t index)
+    // Calls `visit` with the index of every known spelling of `name`.
+    template <typename Visit> void forEachOf(std::string_view name, Visit visit) const
     {
-        const auto [first, last] = byFold_.equal_range(index);
-        for (auto it = first; it != last; ++it) {
-            if (*it == index) {
-                byFold_.erase(it);
-                return;
-            }
+        const std::uint32_t hash = foldHash(name);
+        for (auto it = std::lower_bound(byFold_.begin(), byFold_.end(), Key{hash, 0});
+             it != byFold_.end() && it->hash == hash; ++it) {
+            if (equalsIgnoringAsciiCase(spelling(it->index), name))
+                visit(it->index);
         }
+    }
+    void erase(std::uint32_t index)
+    {
+        const Key key{foldHash(spelling(index)), index};
+        const auto it = std::lower_bound(byFold_.begin(), byFold_.end(), key);
+        if (it != byFold_.end() && *it == key)
+            byFold_.erase(it);
     }
 
     std::string bytes_;
     std::vector<Span>
         spans_; // a name that went keeps its bytes: renames other than of case are few
-    std::unordered_multiset<std::uint32_t, FoldHash, FoldEqual> byFold_;
+    std::vector<Key> byFold_;
     std::uint32_t nextOrder_ = 0;
     bool twins_ = false;
 };
@@ -335,6 +334,7 @@ struct CaseMover::Directory {
             names.emplace();
             for (const std::string &name : *listed)
                 names->add(name);
+            names->listed();
         }
     }
 
@@ -450,6 +450,7 @@ ListingEnd CaseMover::list(const std::string &directory, std::vector<DirectoryEn
             if (!isOwnName(entry.name))
                 dir.names->add(entry.name);
         }
+        dir.names->listed();
     }
     return *end;
 }
