@@ -39,7 +39,7 @@ public:
 
     bool empty() const { return records_.empty(); }
     std::size_t size() const { return records_.size(); }
-    // The entry renamed `index`-th; its views last as long as the journal, unchanged.
+    // The entry renamed `index`-th; its views last until the journal is next changed.
     Entry entry(std::size_t index) const;
     EntryIdentities *identities() const { return identities_; }
     void clear();

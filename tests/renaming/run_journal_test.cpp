@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// The journal gives back every rename exactly as it was told of it, whatever the kind of new
+// name, the directory or the identity, past the blocks its names are packed into.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "renaming/run_journal.h"
+
+namespace vastrel {
+namespace {
+
+// Identities made up per path: some numbered, some by size and time, some missing.
+class ScriptedIdentities : public EntryIdentities {
+public:
+    std::optional<FileIdentity> identify(const std::string &path) override
+    {
+        const auto it = byPath.find(path);
+        if (it == byPath.end())
+            return std::nullopt;
+        return it->second;
+    }
+    std::map<std::string, FileIdentity> byPath;
+};
+
+struct Told {
+    std::string directory, from, to;
+    std::optional<FileIdentity> identity; // what the path reached when it was told
+};
+
+TEST(RunJournal, GivesBackEveryRenameAsToldAcrossItsBlocks)
+{
+    const std::vector<std::string> directories = {"/a/", "/b/", "C:\\x\\"};
+    // New names of every kind: lower, upper, unchanged bytes beyond ASCII, another name
+    // altogether, a longer one, an empty old one.
+    const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"Photo.JPG", "photo.jpg"},
+        {"Photo.JPG", "PHOTO.JPG"},
+        {"\xc3\xa9t\xc3\xa9.Txt", "\xc3\xa9t\xc3\xa9.txt"},
+        {"ab", "cd"},
+        {"x", "x-longer"},
+        {"", "y"},
+        {"same", "same"},
+    };
+    ScriptedIdentities identities;
+    RunJournal journal(&identities);
+    std::vector<Told> told;
+    // Long names, so that they fill several of the journal's blocks.
+    const std::string padding(240, 'n');
+    for (int i = 0; i < 12000; ++i) {
+        const auto &[from, to] = kinds[static_cast<std::size_t>(i) % kinds.size()];
+        Told entry{directories[static_cast<std::size_t>(i / 7) % directories.size()],
+                   from + padding.substr(0, static_cast<std::size_t>(i % 241)),
+                   to + padding.substr(0, static_cast<std::size_t>(i % 241))};
+        if (i % 3 == 0)
+            identities.byPath[entry.directory + entry.to] = FileIdentity{1, 100u + i, true, 0, 0};
+        else if (i % 3 == 1)
+            identities.byPath[entry.directory + entry.to] =
+                FileIdentity{2, 0, false, 7u + i, -1000000LL * i};
+        else
+            identities.byPath.erase(entry.directory + entry.to);
+        entry.identity = identities.identify(entry.directory + entry.to);
+        journal.renamed(entry.directory, entry.from, entry.to);
+        told.push_back(entry);
+    }
+    ASSERT_EQ(journal.size(), told.size());
+    std::map<std::string, std::uint32_t> indices;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        const RunJournal::Entry entry = journal.entry(i);
+        ASSERT_EQ(entry.directory, told[i].directory) << i;
+        ASSERT_EQ(entry.from, told[i].from) << i;
+        ASSERT_EQ(entry.to, told[i].to) << i;
+        // One index per directory, the same for each of its entries.
+        const auto [known, added] = indices.try_emplace(told[i].directory, entry.directoryIndex);
+        EXPECT_EQ(known->second, entry.directoryIndex) << i;
+        EXPECT_TRUE(!added || indices.size() == entry.directoryIndex + 1U) << i;
+        const std::optional<FileIdentity> &expected = told[i].identity;
+        ASSERT_EQ(entry.identity.has_value(), expected.has_value()) << i;
+        if (expected) {
+            EXPECT_EQ(*entry.identity, *expected) << i;
+            EXPECT_EQ(entry.identity->volume, expected->volume);
+            EXPECT_EQ(entry.identity->numberLasts, expected->numberLasts);
+            if (!expected->numberLasts) {
+                EXPECT_EQ(entry.identity->size, expected->size);
+                EXPECT_EQ(entry.identity->modified, expected->modified);
+            }
+        }
+    }
+    journal.clear();
+    EXPECT_TRUE(journal.empty());
+    journal.renamed("/a/", "A", "a");
+    ASSERT_EQ(journal.size(), 1U);
+    EXPECT_EQ(journal.entry(0).to, "a");
+    EXPECT_EQ(journal.entry(0).directory, "/a/");
+}
+
+TEST(RunJournal, WithoutIdentitiesRecordsNone)
+{
+    RunJournal journal;
+    journal.renamed("/a/", "A", "a");
+    EXPECT_FALSE(journal.entry(0).identity);
+}
+
+} // namespace
+} // namespace vastrel
