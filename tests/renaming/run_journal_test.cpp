@@ -54,7 +54,7 @@ TEST(RunJournal, GivesBackEveryRenameAsToldAcrossItsBlocks)
         const auto &[from, to] = kinds[static_cast<std::size_t>(i) % kinds.size()];
         Told entry{directories[static_cast<std::size_t>(i / 7) % directories.size()],
                    from + padding.substr(0, static_cast<std::size_t>(i % 241)),
-                   to + padding.substr(0, static_cast<std::size_t>(i % 241))};
+                   to + padding.substr(0, static_cast<std::size_t>(i % 241)), std::nullopt};
         if (i % 3 == 0)
             identities.byPath[entry.directory + entry.to] = FileIdentity{1, 100u + i, true, 0, 0};
         else if (i % 3 == 1)
