@@ -22,6 +22,8 @@ inline constexpr int ScreenTolerance = 3;
 inline constexpr char NoXvfbDisplay[] =
     "no test environment: VASTREL_XVFB_DISPLAY is not set, no X "
     "server for the real window (./dev test starts Xvfb)";
+// The main window's caption, as a pattern for RealProgram::waitForWindow.
+inline constexpr char MainWindowCaption[] = "^Vastrel 2\\.0$";
 
 class RealProgram {
 public:

@@ -24,7 +24,7 @@ void TestProgramAbout::aboutButtonOpensTheDialog()
         QSKIP(NoXvfbDisplay);
     QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM)), qPrintable(program.failure()));
 
-    const QString mainCaption = QStringLiteral("^Vastrel 2\\.0$");
+    const QString mainCaption = QString::fromLatin1(MainWindowCaption);
     const QString aboutCaption = QStringLiteral("^About$");
     const QString mainId = program.waitForWindow(mainCaption, true);
     QVERIFY2(!mainId.isEmpty(), "the program's window did not appear");

@@ -180,7 +180,7 @@ void TestProgramCommandLine::directoryFillsField()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QVERIFY2(program.start(Program, {folder.path()}), qPrintable(program.failure()));
-    const QString id = program.waitForWindow(QStringLiteral("^Vastrel 2\\.0$"), true);
+    const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
     QVERIFY2(!id.isEmpty(), "the program's window did not appear");
     const QPoint origin(667, 141);
     QImage screen;

@@ -106,7 +106,7 @@ void TestProgramLanguage::followsLocale()
     QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM), {folder.path()}, extra),
              qPrintable(program.failure()));
 
-    const QString mainId = program.waitForWindow(QStringLiteral("^Vastrel 2\\.0$"), true);
+    const QString mainId = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
     QVERIFY2(!mainId.isEmpty(), "the program's window did not appear");
     const QPoint origin(667, 141);
 

@@ -62,7 +62,7 @@ void TestProgramNoSettings::dialogsLeaveNoSettings()
     QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM), {}, own),
              qPrintable(program.failure()));
 
-    const QString mainCaption = QStringLiteral("^Vastrel 2\\.0$");
+    const QString mainCaption = QString::fromLatin1(MainWindowCaption);
     const QString mainId = program.waitForWindow(mainCaption, true);
     QVERIFY2(!mainId.isEmpty(), "the program's window did not appear");
     // No window manager here: the main window stands at its designed place.

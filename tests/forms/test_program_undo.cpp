@@ -23,7 +23,7 @@ void TestProgramUndo::runThenCtrlZ()
     if (program.display().isEmpty())
         QSKIP(NoXvfbDisplay);
     QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM)), qPrintable(program.failure()));
-    const QString id = program.waitForWindow(QStringLiteral("^Vastrel 2\\.0$"), true);
+    const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
     QVERIFY2(!id.isEmpty(), "the program's window did not appear");
 
     QTemporaryDir folder;
@@ -54,16 +54,16 @@ void TestProgramUndo::runThenCtrlZ()
     after.sort();
     QTRY_COMPARE_WITH_TIMEOUT(names(), after, 15000);
     // The run's end lets the inputs take input again; Ctrl+Z before that is refused.
-    QTRY_VERIFY_WITH_TIMEOUT(!program.visibleWindow(QStringLiteral("^Vastrel 2\\.0$")).isEmpty(),
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !program.visibleWindow(QString::fromLatin1(MainWindowCaption)).isEmpty(), 15000);
 
     // The pointer still stands on Go, in the window, which has the keyboard.
     program.xdotool({"key", "ctrl+z"});
     QTRY_COMPARE_WITH_TIMEOUT(names(), sortedBefore, 15000);
 
     // And once more: the undo is undone, which redoes the run.
-    QTRY_VERIFY_WITH_TIMEOUT(!program.visibleWindow(QStringLiteral("^Vastrel 2\\.0$")).isEmpty(),
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !program.visibleWindow(QString::fromLatin1(MainWindowCaption)).isEmpty(), 15000);
     program.xdotool({"key", "ctrl+z"});
     QTRY_COMPARE_WITH_TIMEOUT(names(), after, 15000);
 

@@ -29,7 +29,7 @@ void TestProgramUpdate::closesPromptlyWhileTheCheckWaits()
     QVERIFY2(program.start(QStringLiteral(VASTREL_UPDATE_PROBE),
                            {QString::fromStdString(server.url("/vastrelgui.txt"))}),
              qPrintable(program.failure()));
-    const QString id = program.waitForWindow(QStringLiteral("^Vastrel 2\\.0$"), true);
+    const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
     QVERIFY2(!id.isEmpty(), "the program's window did not appear");
     QVERIFY2(server.waitForRequests(1, vastrel::test::Milliseconds(30000)),
              "the update check did not ask the server");

@@ -29,7 +29,7 @@ void TestProgramWindow::opensPaintsAndCloses()
     QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM)), qPrintable(program.failure()));
 
     // The window, by its caption.
-    const QString id = program.waitForWindow(QStringLiteral("^Vastrel 2\\.0$"), true);
+    const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
     QVERIFY2(!id.isEmpty(), "the program's window did not appear");
 
     // Its place and client size, with no window manager to move it.
@@ -85,7 +85,7 @@ void TestProgramWindow::renamesByKeyboardAlone()
     if (program.display().isEmpty())
         QSKIP(NoXvfbDisplay);
     QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM)), qPrintable(program.failure()));
-    const QString id = program.waitForWindow(QStringLiteral("^Vastrel 2\\.0$"), true);
+    const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
     QVERIFY2(!id.isEmpty(), "the program's window did not appear");
     const QPoint origin(667, 141);
     // The file list's face: grey while disabled (directory mode), white once its mode is chosen.
