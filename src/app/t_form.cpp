@@ -38,6 +38,11 @@ TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window)
         return true;
     }();
     (void)factoryInstalled;
+    modalEnder_.setInterval(0);
+    connect(&modalEnder_, &QTimer::timeout, this, [this] {
+        if (modalLoop_)
+            modalLoop_->quit();
+    });
 }
 
 void TForm::resizeEvent(QResizeEvent *event)
@@ -121,8 +126,13 @@ void TForm::closeEvent(QCloseEvent *event)
 void TForm::setModalResult(int result)
 {
     modalResult_ = result;
-    if (result != mrNone && modalLoop_)
+    if (result != mrNone && modalLoop_) {
         modalLoop_->quit();
+        // On Windows a processEvents() nested in the handler that set the result (a message box,
+        // synthesized input) clears the dispatcher's wake-up, and the loop would sleep on until
+        // an unrelated event came. A repeating zero timer always leaves one more event behind.
+        modalEnder_.start();
+    }
 }
 
 int TForm::ShowModal()
@@ -153,6 +163,7 @@ int TForm::ShowModal()
     // Terminating ends every running loop (QCoreApplication::exit), this one included.
     if (!application.isTerminated())
         loop.exec(QEventLoop::DialogExec);
+    modalEnder_.stop();
     modalLoop_ = nullptr;
     if (application.isTerminated() || modalResult_ == mrNone)
         modalResult_ = mrCancel;

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 
 class QEventLoop;
@@ -55,6 +56,8 @@ private:
     QSize reportedSize_;
     int modalResult_ = mrNone;
     QEventLoop *modalLoop_ = nullptr;
+    // Repeats the loop's quit until it has ended: see setModalResult.
+    QTimer modalEnder_;
     // The window system tells the frame's size only once the window is up: the place is checked
     // again then, once per showing.
     bool placedWithFrame_ = false;

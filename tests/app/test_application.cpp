@@ -4,9 +4,11 @@
 // ends (Cancel, a second error, a failed start, closing the main window) run in a child process.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 #include "app/application.h"
@@ -36,6 +38,7 @@ private slots:
     void errorBoxText();
     void errorBoxLook();
     void okAbandonsTheEventAndCarriesOn();
+    void modalShowingEndsThoughItsHandlerRunsEvents();
     void fitOnScreen_data();
     void fitOnScreen();
     void programEnds_data();
@@ -206,6 +209,35 @@ void TestApplication::okAbandonsTheEventAndCarriesOn()
     QCOMPARE(journal_, (QStringList{"click begins", "click begins", "click begins", "click ends"}));
     QVERIFY(!application.isTerminated());
     QVERIFY(frmProbe->isVisible());
+}
+
+// A handler may run events after setting the result (a message box, synthesized input). On
+// Windows that used to leave the showing asleep until some unrelated event came, and for ever
+// where none was due. Here nothing is due but a far-off wake-up: the showing must end long
+// before it.
+void TestApplication::modalShowingEndsThoughItsHandlerRunsEvents()
+{
+    application.createForm(frmProbe);
+    application.createForm(frmSecond);
+    frmProbe->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmProbe));
+    constexpr int WakeUpMs = 30'000;
+    QElapsedTimer clock;
+    QTimer wakeUp;
+    wakeUp.setSingleShot(true);
+    connect(&wakeUp, &QTimer::timeout, frmSecond,
+            [] { frmSecond->setModalResult(TForm::mrCancel); });
+    QTimer::singleShot(0, frmSecond, [&] {
+        wakeUp.start(WakeUpMs);
+        clock.start();
+        frmSecond->setModalResult(TForm::mrOk);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    });
+    QCOMPARE(frmSecond->ShowModal(), int(TForm::mrOk));
+    // Half: a coarse timer may come a little early.
+    QVERIFY2(clock.elapsed() < WakeUpMs / 2, "the showing slept until the wake-up came");
+    QVERIFY(frmSecond->isHidden());
 }
 
 void TestApplication::fitOnScreen_data()
