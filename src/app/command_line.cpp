@@ -64,7 +64,7 @@ StartRequest CommandLine::read(const QStringList &arguments)
         return wrongArgument(program, tr("Only one directory can be named."));
     if (folders.isEmpty())
         return {};
-    const QFileInfo folder(folders.front());
+    const QFileInfo folder(folderArgument(folders.front()));
     if (!folder.isDir())
         return wrongArgument(program, tr("'%1' is not a directory.").arg(folders.front()));
     return {{}, QDir::toNativeSeparators(folder.absoluteFilePath())};
@@ -73,3 +73,10 @@ StartRequest CommandLine::read(const QStringList &arguments)
 } // namespace
 
 StartRequest readCommandLine(const QStringList &arguments) { return CommandLine::read(arguments); }
+
+QString folderArgument(const QString &argument, bool windowsRules)
+{
+    if (windowsRules && argument.endsWith(QLatin1Char('"')))
+        return argument.chopped(1) + QLatin1Char('\\');
+    return argument;
+}

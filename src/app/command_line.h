@@ -19,3 +19,13 @@ struct StartRequest {
 // `arguments` as QCoreApplication::arguments() gives them, the program's own path first. Prints
 // the help, the version or the error; needs an application object for the translated texts.
 StartRequest readCommandLine(const QStringList &arguments);
+
+// Windows' command-line rules read a quoted path that ends in a backslash as ending in a quote:
+// Explorer's "C:\" for a drive's root arrives as C:". No Windows name holds a quote, so under
+// those rules a trailing one is taken for the backslash it was; elsewhere it is the name's own.
+#ifdef Q_OS_WIN
+inline constexpr bool WindowsCommandLine = true;
+#else
+inline constexpr bool WindowsCommandLine = false;
+#endif
+QString folderArgument(const QString &argument, bool windowsRules = WindowsCommandLine);
