@@ -26,6 +26,18 @@ bool onFatFamily(HANDLE file)
     return name.rfind(L"FAT", 0) == 0 || name == L"exFAT";
 }
 
+// Under Wine the id is the host's inode number, which a FUSE volume (an exFAT card through
+// exfat-fuse) hands out afresh once the kernel forgets the file; and Wine calls every volume
+// NTFS, so none can be told apart.
+bool underWine()
+{
+    static const bool wine = [] {
+        const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+        return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return wine;
+}
+
 class WindowsEntryIdentities final : public EntryIdentities {
 public:
     std::optional<FileIdentity> identify(const std::string &path) override
@@ -44,7 +56,7 @@ public:
             return std::nullopt;
         BY_HANDLE_FILE_INFORMATION info{};
         const bool known = ::GetFileInformationByHandle(file, &info) != 0;
-        const bool numberLasts = !onFatFamily(file);
+        const bool numberLasts = !underWine() && !onFatFamily(file);
         ::CloseHandle(file);
         if (!known)
             return std::nullopt;

@@ -10,16 +10,6 @@
 #include "renaming/undo_run.h"
 #include "temp_dir.h"
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
-
 namespace vastrel {
 namespace {
 
@@ -27,14 +17,6 @@ namespace fs = std::filesystem;
 using testing::anyTemporary;
 using testing::sorted;
 using testing::TempDir;
-
-#ifdef _WIN32
-// Wine's own library exports its version; Windows' does not.
-bool underWine()
-{
-    return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
-#endif
 
 enum class Volume { Temporary, Exfat };
 
@@ -285,13 +267,6 @@ TEST_P(UndoAfterChange, EntryChangedByAnotherProgramIsLeftAlone)
 
         const std::vector<std::string> lines = undo();
         const char *reason = foldsCase() ? c.reasonFolding : c.reasonKeeping;
-#ifdef _WIN32
-        // Under Wine a file's id on exfat-fuse is libfuse's node number, which a rename through
-        // another name hands out anew, and Wine names no FAT-family volume there: the respelled
-        // entry reads as gone. Refused untouched all the same.
-        if (c.change == Change::Respelled && GetParam() == Volume::Exfat && underWine())
-            reason = GoneSinceRunReason;
-#endif
         // The run's order is the directory's own, so the undo's is too.
         EXPECT_EQ(sorted(lines),
                   sorted({prefix + "a.txt >> " + prefix + "A.txt",
