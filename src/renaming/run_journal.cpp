@@ -2,6 +2,7 @@
 #include "renaming/run_journal.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/ascii_text.h"
 
@@ -9,37 +10,99 @@ namespace vastrel {
 
 namespace {
 
-// Names are packed into blocks of this size; a block is reserved whole, so the views into it stay.
+// Entries are packed into blocks of this size; a block is reserved whole, so the views into it
+// stay.
 constexpr std::size_t NameBlockBytes = 1 << 20;
+
+// The flags byte: how the new name is had (the low two bits), and the identity kind.
+enum NewName : unsigned char { Stored = 0, Lower = 1, Upper = 2 };
+constexpr unsigned char NewNameBits = 3;
+constexpr unsigned char HasIdentity = 4;
+constexpr unsigned char NumberLasts = 8;
+
+// The most bytes a size or an index takes in 7-bit groups, and an identity's integers.
+constexpr std::size_t MaxCountBytes = 10;
+constexpr std::size_t MaxIdentityBytes = MaxCountBytes + 2 * sizeof(std::uint64_t);
+
+void putCount(std::string &block, std::uint64_t value)
+{
+    while (value >= 0x80) {
+        block.push_back(static_cast<char>((value & 0x7f) | 0x80));
+        value >>= 7;
+    }
+    block.push_back(static_cast<char>(value));
+}
+
+std::uint64_t takeCount(const char *&at)
+{
+    std::uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        value |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+        if ((byte & 0x80) == 0)
+            return value;
+    }
+}
+
+void putWord(std::string &block, std::uint64_t value)
+{
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    block.append(bytes, sizeof bytes);
+}
+
+std::uint64_t takeWord(const char *&at)
+{
+    std::uint64_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+    return value;
+}
+
+std::string_view takeName(const char *&at)
+{
+    const std::size_t size = takeCount(at);
+    const std::string_view name(at, size);
+    at += size;
+    return name;
+}
 
 } // namespace
 
 void RunJournal::renamed(const std::string &directory, const std::string &from,
                          const std::string &to)
 {
-    Record record;
-    record.directory = directoryIndex(directory);
-    record.fromSize = static_cast<std::uint32_t>(from.size());
+    unsigned char flags = Stored;
     if (to == toLowerAscii(from))
-        record.newName = NewName::Lower;
+        flags = Lower;
     else if (to == toUpperAscii(from))
-        record.newName = NewName::Upper;
-    else
-        record.toSize = static_cast<std::uint32_t>(to.size());
-    record.block =
-        pack(from, record.newName == NewName::Stored ? std::string_view(to) : std::string_view(),
-             record.at);
-    if (identities_) {
-        if (const std::optional<FileIdentity> identity = identities_->identify(directory + to)) {
-            record.hasIdentity = true;
-            record.volume = identity->volume;
-            record.numberLasts = identity->numberLasts;
-            if (identity->numberLasts) {
-                record.first = identity->file;
-            } else {
-                record.first = identity->size;
-                record.second = static_cast<std::uint64_t>(identity->modified);
-            }
+        flags = Upper;
+    std::optional<FileIdentity> identity;
+    if (identities_)
+        identity = identities_->identify(directory + to);
+    if (identity)
+        flags |= HasIdentity | (identity->numberLasts ? NumberLasts : 0);
+
+    const std::uint32_t directoryAt = directoryIndex(directory);
+    const std::size_t toBytes = (flags & NewNameBits) == Stored ? MaxCountBytes + to.size() : 0;
+    Record record;
+    std::string &block =
+        blockFor(1 + 2 * MaxCountBytes + from.size() + toBytes + MaxIdentityBytes, record);
+    block.push_back(static_cast<char>(flags));
+    putCount(block, directoryAt);
+    putCount(block, from.size());
+    block.append(from);
+    if ((flags & NewNameBits) == Stored) {
+        putCount(block, to.size());
+        block.append(to);
+    }
+    if (identity) {
+        putCount(block, volumeIndex(identity->volume));
+        if (identity->numberLasts) {
+            putWord(block, identity->file);
+        } else {
+            putWord(block, identity->size);
+            putWord(block, static_cast<std::uint64_t>(identity->modified));
         }
     }
     records_.push_back(record);
@@ -48,31 +111,32 @@ void RunJournal::renamed(const std::string &directory, const std::string &from,
 RunJournal::Entry RunJournal::entry(std::size_t index) const
 {
     const Record &record = records_[index];
-    const std::string &block = names_[record.block];
+    const char *at = names_[record.block].data() + record.at;
+    const auto flags = static_cast<unsigned char>(*at++);
     Entry entry;
-    entry.directoryIndex = record.directory;
-    entry.directory = directories_[record.directory];
-    entry.from = std::string_view(block).substr(record.at, record.fromSize);
-    switch (record.newName) {
-    case NewName::Lower:
+    entry.directoryIndex = static_cast<std::uint32_t>(takeCount(at));
+    entry.directory = directories_[entry.directoryIndex];
+    entry.from = takeName(at);
+    switch (flags & NewNameBits) {
+    case Lower:
         entry.to = toLowerAscii(entry.from);
         break;
-    case NewName::Upper:
+    case Upper:
         entry.to = toUpperAscii(entry.from);
         break;
-    case NewName::Stored:
-        entry.to = std::string_view(block).substr(record.at + record.fromSize, record.toSize);
+    default:
+        entry.to = takeName(at);
         break;
     }
-    if (record.hasIdentity) {
+    if (flags & HasIdentity) {
         FileIdentity identity;
-        identity.volume = record.volume;
-        identity.numberLasts = record.numberLasts;
-        if (record.numberLasts) {
-            identity.file = record.first;
+        identity.volume = volumes_[takeCount(at)];
+        identity.numberLasts = (flags & NumberLasts) != 0;
+        if (identity.numberLasts) {
+            identity.file = takeWord(at);
         } else {
-            identity.size = record.first;
-            identity.modified = static_cast<std::int64_t>(record.second);
+            identity.size = takeWord(at);
+            identity.modified = static_cast<std::int64_t>(takeWord(at));
         }
         entry.identity = identity;
     }
@@ -87,30 +151,40 @@ void RunJournal::clear()
     names_.shrink_to_fit();
     directories_.clear();
     directoryIndices_.clear();
+    volumes_.clear();
 }
 
 std::uint32_t RunJournal::directoryIndex(const std::string &directory)
 {
     // A run works through one directory after another: the last one used is the usual answer.
-    if (!records_.empty() && directories_[records_.back().directory] == directory)
-        return records_.back().directory;
+    if (lastDirectory_ < directories_.size() && directories_[lastDirectory_] == directory)
+        return lastDirectory_;
     const auto [it, added] =
         directoryIndices_.try_emplace(directory, static_cast<std::uint32_t>(directories_.size()));
     if (added)
         directories_.push_back(directory);
+    lastDirectory_ = it->second;
     return it->second;
 }
 
-std::uint32_t RunJournal::pack(std::string_view from, std::string_view to, std::uint32_t &at)
+std::uint32_t RunJournal::volumeIndex(std::uint64_t volume)
 {
-    const std::size_t bytes = from.size() + to.size();
-    if (names_.empty() || names_.back().capacity() - names_.back().size() < bytes) {
-        names_.emplace_back().reserve(std::max(bytes, NameBlockBytes));
+    // Seldom more than one or two: a search from the last one added is quick.
+    for (std::size_t i = volumes_.size(); i-- > 0;) {
+        if (volumes_[i] == volume)
+            return static_cast<std::uint32_t>(i);
     }
-    std::string &block = names_.back();
-    at = static_cast<std::uint32_t>(block.size());
-    block.append(from).append(to);
-    return static_cast<std::uint32_t>(names_.size() - 1);
+    volumes_.push_back(volume);
+    return static_cast<std::uint32_t>(volumes_.size() - 1);
+}
+
+std::string &RunJournal::blockFor(std::size_t bytes, Record &record)
+{
+    if (names_.empty() || names_.back().capacity() - names_.back().size() < bytes)
+        names_.emplace_back().reserve(std::max(bytes, NameBlockBytes));
+    record.block = static_cast<std::uint32_t>(names_.size() - 1);
+    record.at = static_cast<std::uint32_t>(names_.back().size());
+    return names_.back();
 }
 
 } // namespace vastrel

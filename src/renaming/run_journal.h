@@ -4,8 +4,9 @@
 // it), the name it had, the name it got, and what that new name reached right afterwards. The
 // window keeps the last run's journal in memory so that the run can be undone; nothing of it is
 // written anywhere. A run of 100 000 entries keeps a journal as long, so it is kept compact: each
-// directory once, the names packed into large blocks (a new name that is the old one in lower or
-// upper case is not stored again), an identity as the integers its comparison reads.
+// directory once, each entry's names and identity packed into large blocks (a new name that is the
+// old one in lower or upper case is not stored again, an identity is the integers its comparison
+// reads), and per entry only where its bytes begin.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,31 +46,27 @@ public:
     void clear();
 
 private:
-    enum class NewName : std::uint8_t { Stored, Lower, Upper };
+    // Where an entry's bytes begin: names_[block], from `at` on. They hold, in this order: a
+    // byte of flags (how the new name is had, what identity there is), the directory's index,
+    // the old name's size and the old name, the new name's size and the new name where it is
+    // stored, then the identity: the volume's index and its one or two integers. Sizes and
+    // indices are written in 7-bit groups, so a short name's size is one byte.
     struct Record {
-        // What FileIdentity's comparison reads: the file's number where it lasts, else its size
-        // and time of last change.
-        std::uint64_t volume = 0;
-        std::uint64_t first = 0;
-        std::uint64_t second = 0;
-        std::uint32_t directory = 0;
-        std::uint32_t block = 0; // names_[block] holds `from`, then `to` where it is stored
+        std::uint32_t block = 0;
         std::uint32_t at = 0;
-        std::uint32_t fromSize = 0;
-        std::uint32_t toSize = 0;
-        NewName newName = NewName::Stored;
-        bool hasIdentity = false;
-        bool numberLasts = true;
     };
 
     std::uint32_t directoryIndex(const std::string &directory);
-    std::uint32_t pack(std::string_view from, std::string_view to, std::uint32_t &at);
+    std::uint32_t volumeIndex(std::uint64_t volume);
+    std::string &blockFor(std::size_t bytes, Record &record);
 
     EntryIdentities *identities_;
     std::vector<std::string> directories_;
     std::unordered_map<std::string, std::uint32_t> directoryIndices_;
-    std::deque<Record> records_;    // grows without copying what it holds
-    std::deque<std::string> names_; // blocks of names, each reserved once and never moved
+    std::uint32_t lastDirectory_ = 0;    // the one the last entry used
+    std::vector<std::uint64_t> volumes_; // the few volumes the identities name
+    std::deque<Record> records_;         // grows without copying what it holds
+    std::deque<std::string> names_;      // blocks of entries, each reserved once and never moved
 };
 
 } // namespace vastrel
