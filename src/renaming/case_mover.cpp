@@ -156,6 +156,8 @@ public:
             first = last;
         }
     }
+    // Whether any two listed names differ in case only.
+    bool anyTwins() const { return twins_; }
     // Whether another listed name differs from this one in case only.
     bool twinned(std::string_view name) const
     {
@@ -451,6 +453,11 @@ ListingEnd CaseMover::list(const std::string &directory, std::vector<DirectoryEn
                 dir.names->add(entry.name);
         }
         dir.names->listed();
+        // Where the directory does not fold case (the probe decided that for good) the names
+        // only ever serve to find twins: without any, nothing asks for them again, and a
+        // directory of 100 000 entries need not keep a second copy of its names for the run.
+        if (dir.rule != CaseRule::Folds && !dir.names->anyTwins())
+            dir.names.reset();
     }
     return *end;
 }
