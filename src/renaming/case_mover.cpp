@@ -422,7 +422,7 @@ CaseMover::Directory &CaseMover::open(const std::string &directory)
     return *held_.front().second;
 }
 
-ListingEnd CaseMover::list(const std::string &directory, std::vector<DirectoryEntry> &entries)
+ListingEnd CaseMover::list(const std::string &directory, DirectoryListing &entries)
 {
     entries.clear();
     Directory &dir = open(directory);
@@ -435,20 +435,18 @@ ListingEnd CaseMover::list(const std::string &directory, std::vector<DirectoryEn
         end = dir.access->EnumerateEntries(entries);
         if (*end != ListingEnd::Complete)
             return std::nullopt;
-        return std::any_of(entries.begin(), entries.end(),
-                           [&](const DirectoryEntry &entry) { return entry.name == probeName; });
+        return std::any_of(
+            entries.begin(), entries.end(),
+            [&](const DirectoryListing::Entry &entry) { return entry.name == probeName; });
     });
     if (!end)
         end = dir.access->EnumerateEntries(entries);
     dir.walked = true;
     // Only a whole listing tells which names have twins; the probe's own name is none of them.
     if (*end == ListingEnd::Complete) {
-        std::size_t bytes = 0;
-        for (const DirectoryEntry &entry : entries)
-            bytes += entry.name.size();
         dir.names.emplace();
-        dir.names->reserve(entries.size(), bytes);
-        for (const DirectoryEntry &entry : entries) {
+        dir.names->reserve(entries.size(), entries.nameBytes());
+        for (const DirectoryListing::Entry entry : entries) {
             if (!isOwnName(entry.name))
                 dir.names->add(entry.name);
         }

@@ -95,7 +95,7 @@ public:
     // complete listing is also what the run knows of the directory's names. The moves of a walk
     // are made in the directory listed, even if another takes its path meanwhile; every other
     // move uses a held directory only while its path still names it.
-    ListingEnd list(const std::string &directory, std::vector<DirectoryEntry> &entries);
+    ListingEnd list(const std::string &directory, DirectoryListing &entries);
     // Gives the entry `name` of `directory` the name `wanted`; a failure says why, and where the
     // entry was left when that is not under either name.
     MoveOutcome move(const std::string &directory, const std::string &name,

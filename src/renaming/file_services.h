@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/ascii_text.h"
+#include "renaming/directory_listing.h"
 
 namespace vastrel {
 
@@ -24,14 +25,6 @@ inline constexpr std::uint32_t Archive = 0x20;
 inline constexpr std::uint32_t Normal = 0x80;
 inline constexpr std::uint32_t ReparsePoint = 0x400;
 } // namespace attr
-
-struct DirectoryEntry {
-    std::string name; // without directory part, UTF-8 (raw bytes on POSIX)
-    std::uint32_t attributes = 0;
-    // False where the stored name has no exact UTF-8 spelling (Windows) and `name` stands in for
-    // it: the run refuses the entry with UnconvertibleNameReason and acts on no spelling of it.
-    bool exactName = true;
-};
 
 struct MoveOutcome {
     bool ok = true;
@@ -96,7 +89,7 @@ public:
     virtual ~DirectoryAccess() = default;
     // Every entry with its attribute word, in the system's order, read whole before the run
     // renames any (a walk is undefined while entries are renamed under it).
-    virtual ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) = 0;
+    virtual ListingEnd EnumerateEntries(DirectoryListing &entries) = 0;
     // The names the directory lists now, as the listing spells them; empty when the listing
     // cannot be read whole.
     virtual std::optional<std::vector<std::string>> listNames() = 0;

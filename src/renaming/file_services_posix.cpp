@@ -138,11 +138,11 @@ public:
     PosixDirectory(const PosixDirectory &) = delete;
     PosixDirectory &operator=(const PosixDirectory &) = delete;
 
-    ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+    ListingEnd EnumerateEntries(DirectoryListing &entries) override
     {
         entries.clear();
         return readListing(openListing(), [&](int listingFd, const dirent &entry) {
-            entries.push_back({entry.d_name, entryWord(listingFd, entry)});
+            entries.add(entry.d_name, entryWord(listingFd, entry));
         });
     }
 

@@ -125,11 +125,14 @@ class WindowsDirectory final : public DirectoryAccess {
 public:
     explicit WindowsDirectory(std::wstring prefix) : prefix_(std::move(prefix)) {}
 
-    ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+    ListingEnd EnumerateEntries(DirectoryListing &entries) override
     {
         entries.clear();
-        return readListing(
-            [&](const WIN32_FIND_DATAW &data) { entries.push_back(listedEntry(data)); });
+        std::string name;
+        return readListing([&](const WIN32_FIND_DATAW &data) {
+            const bool exact = listedName(data, name);
+            entries.add(name, data.dwFileAttributes, exact);
+        });
     }
 
     std::optional<std::vector<std::string>> listNames() override
@@ -138,7 +141,7 @@ public:
         // of one path may echo the spelling that was asked for.
         std::vector<std::string> names;
         const ListingEnd end = readListing(
-            [&](const WIN32_FIND_DATAW &data) { names.push_back(listedEntry(data).name); });
+            [&](const WIN32_FIND_DATAW &data) { listedName(data, names.emplace_back()); });
         if (end != ListingEnd::Complete)
             return std::nullopt;
         return names;
@@ -216,23 +219,22 @@ public:
     }
 
 private:
-    // A listed entry as the run gets it. One whose name has no exact UTF-8 spelling (an unpaired
-    // surrogate; under Wine a Unix name that is not UTF-8) says so, and the spelling it is given
-    // is remembered, so that every step through it is refused.
-    DirectoryEntry listedEntry(const WIN32_FIND_DATAW &data)
+    // A listed entry's name as the run gets it, and whether it is exact. One whose name has no
+    // exact UTF-8 spelling (an unpaired surrogate; under Wine a Unix name that is not UTF-8) says
+    // so, and the spelling it is given is remembered, so that every step through it is refused.
+    bool listedName(const WIN32_FIND_DATAW &data, std::string &name)
     {
-        DirectoryEntry entry;
-        entry.attributes = data.dwFileAttributes;
-        entry.exactName = storedNameText(data.cFileName, entry.name);
-        if (!entry.exactName) {
-            std::string folded = toLowerAscii(entry.name);
+        name.clear();
+        bool exact = storedNameText(data.cFileName, name);
+        if (!exact) {
+            std::string folded = toLowerAscii(name);
             if (std::find(unconvertible_.begin(), unconvertible_.end(), folded)
                 == unconvertible_.end())
                 unconvertible_.push_back(std::move(folded));
-        } else if (entry.name.find(ReplacementCharacter) != std::string::npos) {
-            entry.exactName = !storesOtherBytes(prefix_ + data.cFileName, entry.name);
+        } else if (name.find(ReplacementCharacter) != std::string::npos) {
+            exact = !storesOtherBytes(prefix_ + data.cFileName, name);
         }
-        return entry;
+        return exact;
     }
 
     // Whether a step through `name` could reach an entry whose stored name is not the name's

@@ -63,19 +63,21 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
         const std::string prefix = DirectoryPrefix(request.directoryText, request.style);
         // The walk and the renames go through one open directory. A listing that cannot start
         // processes nothing; one that stops part-way processes what it read.
-        std::vector<DirectoryEntry> entries;
+        DirectoryListing entries;
         mover.list(prefix, entries);
-        for (const DirectoryEntry &entry : entries) {
+        std::string name; // the entry's name, in a buffer reused for every entry
+        for (const DirectoryListing::Entry entry : entries) {
             // The directory flag alone marks a plain directory (and "." and ".."): left alone, as
             // is every probe and temporary of a run, this one's or another's.
             if ((entry.attributes & ~attr::Directory) == 0 || isOwnName(entry.name))
                 continue;
-            const std::string newName = ApplyCase(entry.name, request.caseMode);
+            name.assign(entry.name);
+            const std::string newName = ApplyCase(name, request.caseMode);
             // A name that stands in for one without an exact spelling is never acted on.
-            logAttempt(prefix, entry.name, prefix, newName,
-                       entry.exactName ? keep(prefix, entry.name, newName,
-                                              mover.move(prefix, entry.name, newName))
-                                       : MoveOutcome{false, UnconvertibleNameReason});
+            logAttempt(prefix, name, prefix, newName,
+                       entry.exactName
+                           ? keep(prefix, name, newName, mover.move(prefix, name, newName))
+                           : MoveOutcome{false, UnconvertibleNameReason});
         }
     } else {
         for (const std::string &listed : request.fileList) {

@@ -61,12 +61,12 @@ private:
     {
         const auto [it, added] = listings_.try_emplace(index);
         if (added) {
-            std::vector<DirectoryEntry> entries;
+            DirectoryListing entries;
             if (mover_.list(directory, entries) == ListingEnd::Complete) {
                 it->second.complete = true;
                 it->second.names.reserve(entries.size());
-                for (DirectoryEntry &entry : entries)
-                    it->second.names.insert(std::move(entry.name));
+                for (const DirectoryListing::Entry entry : entries)
+                    it->second.names.emplace(entry.name);
             }
         }
         return it->second;

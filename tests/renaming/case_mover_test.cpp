@@ -230,11 +230,11 @@ public:
     FakeAccess(const FakeAccess &) = delete;
     FakeAccess &operator=(const FakeAccess &) = delete;
 
-    ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+    ListingEnd EnumerateEntries(DirectoryListing &entries) override
     {
         entries.clear();
         for (const std::string &name : listed())
-            entries.push_back({name, attr::Archive});
+            entries.add(name, attr::Archive);
         return ListingEnd::Complete;
     }
     std::optional<std::vector<std::string>> listNames() override { return listed(); }
@@ -599,10 +599,10 @@ TEST(CaseMoverTwins, ABrokenListingIsNotTakenAsTheWholeDirectory)
             class Access final : public testing::ForwardingAccess {
             public:
                 using ForwardingAccess::ForwardingAccess;
-                ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+                ListingEnd EnumerateEntries(DirectoryListing &entries) override
                 {
                     inner().EnumerateEntries(entries);
-                    entries.resize(1);
+                    entries.truncate(1);
                     return ListingEnd::Broken;
                 }
             };

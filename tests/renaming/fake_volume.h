@@ -352,7 +352,7 @@ public:
     {
     }
 
-    ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override;
+    ListingEnd EnumerateEntries(DirectoryListing &entries) override;
     std::optional<std::vector<std::string>> listNames() override;
     bool stillNamed() override;
     EntryType typeOf(const std::string &name, Links links) override;
@@ -413,13 +413,13 @@ public:
 
 inline Volume::Dir &HeldDirectory::dir() const { return services_.volume.dirs.at(dirId_); }
 
-inline ListingEnd HeldDirectory::EnumerateEntries(std::vector<DirectoryEntry> &entries)
+inline ListingEnd HeldDirectory::EnumerateEntries(DirectoryListing &entries)
 {
     services_.call("EnumerateEntries");
     services_.walked = dirId_;
     entries.clear();
     for (const std::string &name : services_.volume.list(dir()))
-        entries.push_back({name, attr::Normal});
+        entries.add(name, attr::Normal);
     return ListingEnd::Complete;
 }
 

@@ -26,11 +26,11 @@ std::optional<std::map<std::string, std::uint32_t>> wordsIn(const std::string &d
     std::string reason;
     const std::unique_ptr<DirectoryAccess> access =
         systemFileServices().openDirectory(directory, reason);
-    std::vector<DirectoryEntry> entries;
+    DirectoryListing entries;
     if (!access || access->EnumerateEntries(entries) != ListingEnd::Complete)
         return std::nullopt;
     std::map<std::string, std::uint32_t> words;
-    for (const DirectoryEntry &entry : entries)
+    for (const DirectoryListing::Entry entry : entries)
         EXPECT_TRUE(words.emplace(entry.name, entry.attributes).second) << "twice: " << entry.name;
     return words;
 }

@@ -17,7 +17,7 @@ class ForwardingAccess : public DirectoryAccess {
 public:
     explicit ForwardingAccess(std::unique_ptr<DirectoryAccess> inner) : inner_(std::move(inner)) {}
 
-    ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+    ListingEnd EnumerateEntries(DirectoryListing &entries) override
     {
         return inner_->EnumerateEntries(entries);
     }

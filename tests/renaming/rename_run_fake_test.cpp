@@ -29,7 +29,13 @@ public:
     std::set<std::string> files;
     bool listingStarts = true;
     std::size_t stopAfter = std::string::npos; // entries a listing gives before it breaks
-    std::vector<DirectoryEntry> entries;
+    // What the directory lists, in order.
+    struct Listed {
+        std::string name;
+        std::uint32_t attributes = 0;
+        bool exactName = true;
+    };
+    std::vector<Listed> entries;
     std::map<std::string, std::string> moveFailures; // old path -> reason
     std::set<std::string> throwOnMove;               // old paths whose move throws
     std::vector<std::string> calls;
@@ -58,18 +64,21 @@ private:
         Directory(FakeFiles &files, std::string prefix) : files_(files), prefix_(std::move(prefix))
         {
         }
-        ListingEnd EnumerateEntries(std::vector<DirectoryEntry> &entries) override
+        ListingEnd EnumerateEntries(DirectoryListing &entries) override
         {
             files_.calls.push_back("list " + prefix_ + "*");
             if (!files_.listingStarts)
                 return ListingEnd::CannotStart;
             const std::size_t count = std::min(files_.entries.size(), files_.stopAfter);
-            entries.assign(files_.entries.begin(), files_.entries.begin() + count);
+            entries.clear();
+            for (std::size_t i = 0; i < count; ++i)
+                entries.add(files_.entries[i].name, files_.entries[i].attributes,
+                            files_.entries[i].exactName);
             if (count < files_.entries.size())
                 return ListingEnd::Broken;
             // What the run made here shows as made: a listing that keeps stored spellings.
             for (const std::string &name : made_)
-                entries.push_back({name, attr::Hidden});
+                entries.add(name, attr::Hidden);
             return ListingEnd::Complete;
         }
         std::optional<std::vector<std::string>> listNames() override { return std::nullopt; }
