@@ -298,20 +298,9 @@ void TfrmMain::btnGoClick()
     application.guard([this] {
         if (run_.isRunning())
             return;
-        vastrel::RenameRequest request;
-        request.renameMode = ui_->checkDir->isChecked() ? vastrel::RenameMode::Directory
-                                                        : vastrel::RenameMode::IndividualFiles;
-        request.caseMode =
-            ui_->toggleCase->isChecked() ? vastrel::CaseMode::Upper : vastrel::CaseMode::Lower;
-        request.directoryText = ui_->textDir->text().toStdString();
-        const QStringList entries = ui_->listFiles->items();
-        request.fileList.reserve(static_cast<std::size_t>(entries.size()));
-        for (const QString &entry : entries)
-            request.fileList.push_back(entry.toStdString());
-
         // The journal of the run before goes: only the last run can be undone.
         journal_ = vastrel::RunJournal(fileServices_ ? nullptr : &vastrel::systemEntryIdentities());
-        startRun([request = std::move(request), &files = files(),
+        startRun([request = renameRequest(), &files = files(),
                   journal = &journal_](const vastrel::LogLineSink &onLine) {
             vastrel::RenameRun(request, files, onLine, journal);
         });
@@ -330,6 +319,21 @@ void TfrmMain::undoLastRun()
             vastrel::UndoRun(*done, files, onLine, *undone);
         });
     });
+}
+
+vastrel::RenameRequest TfrmMain::renameRequest() const
+{
+    vastrel::RenameRequest request;
+    request.renameMode = ui_->checkDir->isChecked() ? vastrel::RenameMode::Directory
+                                                    : vastrel::RenameMode::IndividualFiles;
+    request.caseMode =
+        ui_->toggleCase->isChecked() ? vastrel::CaseMode::Upper : vastrel::CaseMode::Lower;
+    request.directoryText = ui_->textDir->text().toStdString();
+    const QStringList entries = ui_->listFiles->items();
+    request.fileList.reserve(static_cast<std::size_t>(entries.size()));
+    for (const QString &entry : entries)
+        request.fileList.push_back(entry.toStdString());
+    return request;
 }
 
 vastrel::FileServices &TfrmMain::files() const

@@ -85,6 +85,8 @@ private:
     void runEnded(const std::exception_ptr &fault);
     void showRunProgress();
     void updateUndoAction();
+    // What Go renames: the mode, the case, the folder and the file list as the controls show them.
+    vastrel::RenameRequest renameRequest() const;
     vastrel::FileServices &files() const;
 
     std::unique_ptr<Ui::TfrmMain> ui_;
