@@ -14,6 +14,8 @@
 
 #include "app/application.h"
 #include "controls/t_directory_edit.h"
+#include "controls/t_list_box.h"
+#include "controls/t_toggle_box.h"
 #include "forms/t_frm_main.h"
 #include "pairs.h"
 #include "report.h"
@@ -38,6 +40,14 @@ void settle()
     }
 }
 
+// A control of the main window, found by its object name: the window keeps its controls to itself.
+template <class T> T &control(const char *name)
+{
+    T *found = frmMain->findChild<T *>(QLatin1String(name));
+    check(found != nullptr, std::string("the main window has no ") + name);
+    return *found;
+}
+
 } // namespace
 
 class PaintCounter : public QObject {
@@ -59,7 +69,7 @@ Window::Window()
     application.createForm(frmMain);
     check(frmMain != nullptr, "the main window could not be created");
     // The update check is not part of any figure.
-    frmMain->updatesTimer->stop();
+    control<QTimer>("updatesTimer").stop();
     frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
     frmMain->show();
     for (int i = 0; i < 1000 && !(frmMain->windowHandle() && frmMain->windowHandle()->isExposed());
@@ -68,29 +78,29 @@ Window::Window()
     settle();
     go_ = frmMain->findChild<QAbstractButton *>(QStringLiteral("btnGo"));
     check(go_ != nullptr, "the main window has no Go button");
-    logPaints_ = new PaintCounter(frmMain->listOutput->viewport());
+    logPaints_ = new PaintCounter(control<TListBox>("listOutput").viewport());
 }
 
 Window::~Window() { application.destroyForms(); }
 
-TListBox &Window::log() const { return *frmMain->listOutput; }
+TListBox &Window::log() const { return control<TListBox>("listOutput"); }
 
 void Window::directoryMode(const std::string &directory)
 {
-    frmMain->checkDir->setChecked(true);
-    frmMain->textDir->setText(QString::fromStdString(directory));
+    control<QRadioButton>("checkDir").setChecked(true);
+    control<TDirectoryEdit>("textDir").setText(QString::fromStdString(directory));
     settle();
 }
 
 void Window::filesMode(const std::vector<std::string> &paths)
 {
-    frmMain->checkFiles->setChecked(true);
+    control<QRadioButton>("checkFiles").setChecked(true);
     QStringList list;
     list.reserve(static_cast<qsizetype>(paths.size()));
     for (const std::string &path : paths)
         list.append(QString::fromStdString(path));
-    frmMain->listFiles->clear();
-    frmMain->listFiles->addItems(list);
+    control<TListBox>("listFiles").clear();
+    control<TListBox>("listFiles").addItems(list);
     settle();
 }
 
@@ -106,7 +116,7 @@ std::string Window::responsiveness() const
 
 double Window::go(CaseMode mode, std::size_t expectedLines)
 {
-    frmMain->toggleCase->setChecked(mode == CaseMode::Upper);
+    control<TToggleBox>("toggleCase").setChecked(mode == CaseMode::Upper);
     settle();
     const int paintsBefore = logPaints_->paints;
     const Clock::time_point start = Clock::now();

@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(toQString(vastrel::AppId));
     application.createForm(frmMain);
     if (frmMain && !start.directory.isEmpty())
-        frmMain->textDir->setText(start.directory); // renamed only when Go is pressed
-    application.createForm(frmAbout);               // hidden until the About button shows it
+        frmMain->setDirectory(start.directory); // renamed only when Go is pressed
+    application.createForm(frmAbout);           // hidden until the About button shows it
     return application.run();
 }

@@ -5,8 +5,7 @@
 #include <QRadioButton>
 
 #include "controls/focus_frame.h"
-#include "controls/t_xi_button.h"
-#include "forms/t_frm_main.h"
+#include "ui_main.h"
 
 namespace {
 
@@ -14,10 +13,10 @@ class MainKeyboard {
     Q_DECLARE_TR_FUNCTIONS(MainKeyboard)
 
 public:
-    static void describe(TfrmMain &window);
+    static void describe(const Ui::TfrmMain &window, QWidget *go);
 };
 
-void MainKeyboard::describe(TfrmMain &window)
+void MainKeyboard::describe(const Ui::TfrmMain &window, QWidget *go)
 {
     const QString modes = tr("Up and Down switch between the two modes.");
     window.checkDir->setAccessibleDescription(modes);
@@ -33,19 +32,19 @@ void MainKeyboard::describe(TfrmMain &window)
     window.toggleCase->setAccessibleDescription(tr("Space switches between upper and lower case."));
     window.btnAbout->setAccessibleDescription(
         tr("Space opens the About dialog; Escape closes it."));
-    if (auto *go = window.findChild<TXiButton *>(QStringLiteral("btnGo")))
+    if (go)
         go->setAccessibleDescription(tr("Enter or Space renames."));
 }
 
 } // namespace
 
-QList<QWidget *> mainTabOrder(TfrmMain &window)
+QList<QWidget *> mainTabOrder(const Ui::TfrmMain &window, QWidget *go)
 {
     QList<QWidget *> order{
         window.checkDir,  window.checkFiles, window.textDir,       window.textDir->browseButton(),
         window.listFiles, window.btnAddFile, window.btnDeleteFile, window.listOutput,
         window.toggleCase};
-    if (auto *go = window.findChild<TXiButton *>(QStringLiteral("btnGo")))
+    if (go)
         order.append(go);
     order.append(window.btnAbout); // beside the caption, but the least used: last
     order.removeAll(nullptr);
@@ -70,15 +69,15 @@ void keepRadioStop(QRadioButton *one, QRadioButton *other)
 
 } // namespace
 
-void setUpMainKeyboard(TfrmMain &window)
+void setUpMainKeyboard(const Ui::TfrmMain &window, QWidget *go)
 {
     keepRadioStop(window.checkDir, window.checkFiles);
 
-    const QList<QWidget *> order = mainTabOrder(window);
+    const QList<QWidget *> order = mainTabOrder(window, go);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    MainKeyboard::describe(window);
+    MainKeyboard::describe(window, go);
 
     // A list shows the focus only on its current line, which an empty one lacks; the toggle's
     // style marks it faintly. Inside the list's frame, and inside the toggle's bevel.

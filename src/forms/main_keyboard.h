@@ -6,12 +6,15 @@
 
 #include <QList>
 
-class TfrmMain;
 class QWidget;
+namespace Ui {
+class TfrmMain;
+} // namespace Ui
 
-// Applied once the window's controls are all in place (the end of FormCreate).
-void setUpMainKeyboard(TfrmMain &window);
+// Applied once the window's controls are all in place (the end of FormCreate); `go` is the Go
+// button FormCreate adds.
+void setUpMainKeyboard(const Ui::TfrmMain &window, QWidget *go);
 
 // The window's controls in the order Tab visits them; Tab passes over the disabled ones and the
 // unchecked radio button (Up and Down move between the two).
-QList<QWidget *> mainTabOrder(TfrmMain &window);
+QList<QWidget *> mainTabOrder(const Ui::TfrmMain &window, QWidget *go);

@@ -14,8 +14,9 @@
 
 TfrmAbout *frmAbout = nullptr;
 
-// The registered layout: about.ui plus what a .ui cannot say: the dialog frame, a character
-// height in pixels, and the product name and address, which the build defines.
+// The registered layout: about.ui plus what a .ui cannot say: the dialog frame, its place (kept
+// in about.ui as designedPosition), a character height in pixels, and the product name and
+// address, which the build defines.
 void applyAboutLayout(TForm &form)
 {
     auto &dialog = static_cast<TfrmAbout &>(form);
@@ -24,7 +25,7 @@ void applyAboutLayout(TForm &form)
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint);
-    dialog.move(443, 213);
+    dialog.move(dialog.property("designedPosition").toPoint());
 
     QFont title = dialog.Label1->font();
     title.setPixelSize(19);
@@ -65,7 +66,7 @@ void TfrmAbout::FormCreate()
         btnOK = new TXiButton(this);
         btnOK->setObjectName(QStringLiteral("btnOK"));
         btnOK->setParent(panelAbout);
-        btnOK->setGeometry(192, 176, 75, 25);
+        btnOK->setGeometry(property("btnOKGeometry").toRect());
         btnOK->setText(tr("OK"));
         btnOK->setColorScheme(ColorScheme::csNeoSky);
         btnOK->show();

@@ -3,31 +3,29 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QShortcut>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
-#include <string_view>
 #include <utility>
 
 #include "app/application.h"
 #include "app/form_registry.h"
 #include "app/png_icon.h"
 #include "app/qt_text.h"
-#include "controls/line_width_meter.h"
+#include "controls/t_open_dialog.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
 #include "forms/log_actions.h"
 #include "forms/main_keyboard.h"
+#include "forms/main_margins.h"
 #include "forms/t_frm_about.h"
 #include "forms/window_drops.h"
 #include "product.h"
 #include "renaming/rename_run.h"
 #include "renaming/undo_run.h"
-#include "update/version_reading.h"
+#include "ui_main.h"
 
 TfrmMain *frmMain = nullptr;
 
@@ -48,89 +46,95 @@ void moveOnto(QWidget *control, QWidget *parent)
     control->setVisible(!hidden);
 }
 
-// The update check's worker: it has its own copies of what it needs and touches nothing of the
-// window. Every failure of the check is silent.
-bool newerBuildPublished(const std::string &url, const vastrel::DownloadLimits &limits,
-                         std::stop_token stop) noexcept
-{
-    try {
-        return vastrel::isNewerBuild(vastrel::DownloadText(url, limits, std::move(stop)),
-                                     vastrel::BuildNumber);
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
-// The registered layout: the designed controls from main.ui, the two members without a place on
+// The registered layout: the designed controls from main.ui, the file dialog without a place on
 // screen, and the designed position, which uic does not carry for a top-level window.
 void applyMainLayout(TForm &form)
 {
     auto &window = static_cast<TfrmMain &>(form);
-    window.setupUi(&window);
-    window.move(667, 141);
+    window.ui_ = std::make_unique<Ui::TfrmMain>();
+    Ui::TfrmMain &ui = *window.ui_;
+    ui.setupUi(&window);
+    window.move(window.property("designedPosition").toPoint());
     // The radio buttons' widths follow their captions in the font at hand (149 and 134 are
     // what the designer's font gave).
-    for (QRadioButton *radio : {window.checkDir, window.checkFiles})
+    for (QRadioButton *radio : {ui.checkDir, ui.checkFiles})
         radio->resize(radio->sizeHint().width(), radio->height());
     // The glyphs are set here rather than in main.ui, whose loader would have Qt guess their
     // format (see png_icon.h).
-    window.btnAddFile->setIcon(glyphIcon(QStringLiteral("add_files")));
-    window.btnDeleteFile->setIcon(glyphIcon(QStringLiteral("delete_files")));
-    window.btnAbout->setIcon(glyphIcon(QStringLiteral("information")));
+    ui.btnAddFile->setIcon(glyphIcon(QStringLiteral("add_files")));
+    ui.btnDeleteFile->setIcon(glyphIcon(QStringLiteral("delete_files")));
+    ui.btnAbout->setIcon(glyphIcon(QStringLiteral("information")));
 
     // Names for assistive technology, from each control's caption or purpose; the case toggle's
     // name stays while its caption follows the state.
-    window.textDir->setAccessibleName(TfrmMain::tr("Directory"));
-    window.listFiles->setAccessibleName(TfrmMain::tr("Files to rename"));
-    window.btnAddFile->setAccessibleName(TfrmMain::tr("Add files"));
-    window.btnDeleteFile->setAccessibleName(TfrmMain::tr("Remove selected files"));
-    window.listOutput->setAccessibleName(TfrmMain::tr("Log"));
-    window.btnAbout->setAccessibleName(TfrmMain::tr("About"));
-    window.toggleCase->setAccessibleName(TfrmMain::tr("Upper case"));
+    ui.textDir->setAccessibleName(TfrmMain::tr("Directory"));
+    ui.listFiles->setAccessibleName(TfrmMain::tr("Files to rename"));
+    ui.btnAddFile->setAccessibleName(TfrmMain::tr("Add files"));
+    ui.btnDeleteFile->setAccessibleName(TfrmMain::tr("Remove selected files"));
+    ui.listOutput->setAccessibleName(TfrmMain::tr("Log"));
+    ui.btnAbout->setAccessibleName(TfrmMain::tr("About"));
+    ui.toggleCase->setAccessibleName(TfrmMain::tr("Upper case"));
 
     window.OpenDialog1 = new TOpenDialog(&window);
     window.OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     window.OpenDialog1->setOptions(TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist
                                    | TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail);
 
-    window.updatesTimer = new QTimer(&window);
-    window.updatesTimer->setObjectName(QStringLiteral("updatesTimer"));
-    window.updatesTimer->setInterval(6000);
-    QObject::connect(window.updatesTimer, &QTimer::timeout, &window, &TfrmMain::updatesTimerTimer);
+    QObject::connect(&window.updateCheck_.timer(), &QTimer::timeout, &window,
+                     &TfrmMain::updatesTimerTimer);
 }
 
 namespace {
 const bool mainLayoutRegistered = registerFormLayout(QStringLiteral("TFRMMAIN"), applyMainLayout);
 } // namespace
 
-TfrmMain::TfrmMain()
-    : versionFileUrl_(std::string(vastrel::MakerUrl) + std::string(vastrel::VersionFilePath))
+TfrmMain::TfrmMain() : run_(*this), updateCheck_(*this, [this] { return run_.isRunning(); })
 {
-    connect(&updateCheck_, &QFutureWatcherBase::finished, this, &TfrmMain::updateCheckFinished);
-    connect(&run_, &BackgroundRun::linesArrived, this, &TfrmMain::runLinesArrived);
-    connect(&run_, &BackgroundRun::finished, this, &TfrmMain::runFinished);
+    connect(&run_, &WindowRun::progressed, this,
+            [this] { application.guard([this] { showRunProgress(); }); });
+    connect(&run_, &WindowRun::ended, this, &TfrmMain::runEnded);
 }
 
 TfrmMain::~TfrmMain()
 {
-    stopUpdateCheck();
+    updateCheck_.stop();
     run_.abandon();
-    if (cursorBusy_)
-        QGuiApplication::restoreOverrideCursor();
 }
 
-void TfrmMain::stopUpdateCheck()
+void TfrmMain::setDirectory(const QString &folder) { ui_->textDir->setText(folder); }
+void TfrmMain::setVersionFileUrl(const std::string &url) { updateCheck_.setVersionFileUrl(url); }
+void TfrmMain::setDownloadLimits(const vastrel::DownloadLimits &limits)
 {
-    updateStop_.request_stop();
-    updateCheck_.disconnect(this);
-    updateCheck_.waitForFinished();
+    updateCheck_.setDownloadLimits(limits);
 }
+bool TfrmMain::updateCheckPending() const { return updateCheck_.isPending(); }
+bool TfrmMain::isRunning() const { return run_.isRunning(); }
+const BackgroundRun &TfrmMain::backgroundRun() const { return run_.backgroundRun(); }
+
+QList<QWidget *> TfrmMain::panelControls() const
+{
+    const Ui::TfrmMain &ui = *ui_;
+    return {ui.checkDir,      ui.checkFiles, ui.textDir,    ui.listFiles, ui.btnAddFile,
+            ui.btnDeleteFile, ui.listOutput, ui.toggleCase, ui.btnAbout};
+}
+
+QList<QWidget *> TfrmMain::inputs() const
+{
+    QList<QWidget *> inputs = panelControls();
+    inputs.removeOne(ui_->listOutput); // no input: it can be read and scrolled while a run works
+    inputs << btnGo << ui_->labelUpdate;
+    return inputs;
+}
+
+QList<QWidget *> TfrmMain::tabOrder() const { return mainTabOrder(*ui_, btnGo); }
 
 void TfrmMain::FormCreate()
 {
     application.guard([this] {
+        Ui::TfrmMain &ui = *ui_;
+        const MainMargins &margins = MainWindowMargins;
         application.setTitle(toQString(vastrel::ProductName));
         setWindowTitle(toQString(vastrel::MainCaption));
 
@@ -143,32 +147,28 @@ void TfrmMain::FormCreate()
         panelMain->setColorScheme(ColorScheme::csSky);
         panelMain->show();
 
-        for (QWidget *control :
-             std::initializer_list<QWidget *>{checkDir, checkFiles, textDir, listFiles, btnAddFile,
-                                              btnDeleteFile, listOutput, toggleCase})
+        for (QWidget *control : panelControls())
             moveOnto(control, panelMain);
 
-        toggleCase->setChecked(false);
-        toggleCase->setText(tr("Lowercase"));
-
-        moveOnto(btnAbout, panelMain);
+        ui.toggleCase->setChecked(false);
+        ui.toggleCase->setText(tr("Lowercase"));
 
         // While the file list has the focus, these keys do the speed buttons' work.
-        const auto listKey = [this](QKeySequence key, void (TfrmMain::*handler)()) {
-            auto *shortcut = new QShortcut(key, listFiles, nullptr, nullptr, Qt::WidgetShortcut);
+        const auto listKey = [this, &ui](QKeySequence key, void (TfrmMain::*handler)()) {
+            auto *shortcut = new QShortcut(key, ui.listFiles, nullptr, nullptr, Qt::WidgetShortcut);
             connect(shortcut, &QShortcut::activated, this, handler);
         };
         listKey(QKeySequence(Qt::Key_Delete), &TfrmMain::btnDeleteFileClick);
         listKey(QKeySequence(Qt::Key_Backspace), &TfrmMain::btnDeleteFileClick);
         listKey(QKeySequence(Qt::Key_Insert), &TfrmMain::btnAddFileClick);
 
-        logActions_ = new LogActions(listOutput, this);
+        logActions_ = new LogActions(ui.listOutput, this);
         connect(logActions_, &LogActions::undoRequested, this, &TfrmMain::undoLastRun);
-        drops_ = new WindowDrops(*this);
+        drops_ = new WindowDrops(*this, ui);
 
         btnGo = new TXiButton(panelMain);
         btnGo->setObjectName(QStringLiteral("btnGo"));
-        btnGo->setGeometry(188, 330, 75, 25);
+        btnGo->setGeometry(property("btnGoGeometry").toRect());
         btnGo->setText(tr("Go"));
         btnGo->setColorScheme(ColorScheme::csNeoGrass);
         btnGo->setFocusPolicy(Qt::StrongFocus);
@@ -177,48 +177,53 @@ void TfrmMain::FormCreate()
 
         panelUpdate = new TXiPanel(panelMain);
         panelUpdate->setObjectName(QStringLiteral("panelUpdate"));
-        setHeight(panelUpdate, 25);
-        setTop(panelUpdate, height() - (panelUpdate->height() + 5));
+        setHeight(panelUpdate, property("panelUpdateHeight").toInt());
+        setTop(panelUpdate, height() - (panelUpdate->height() + margins.bottom));
         setWidth(panelUpdate, width() / 2);
         setLeft(panelUpdate, width() / 2 - panelUpdate->width() / 2);
         panelUpdate->setColorScheme(ColorScheme::csRose);
 
-        moveOnto(labelUpdate, panelUpdate);
-        alignClient(labelUpdate);
-        labelUpdate->setAlignment(Qt::AlignCenter);
-        labelUpdate->setText(tr("A new version is available"));
+        moveOnto(ui.labelUpdate, panelUpdate);
+        alignClient(ui.labelUpdate);
+        ui.labelUpdate->setAlignment(Qt::AlignCenter);
+        ui.labelUpdate->setText(tr("A new version is available"));
 
         panelUpdate->hide();
-        setUpMainKeyboard(*this);
+        updateCheck_.setNotice(panelUpdate);
+        setUpMainKeyboard(ui, btnGo);
 
-        updatesTimer->start();
+        updateCheck_.timer().start();
     });
 }
 
 void TfrmMain::FormResize()
 {
     application.guard([this] {
+        const Ui::TfrmMain &ui = *ui_;
+        const MainMargins &margins = MainWindowMargins;
         const int cw = width();
         const int ch = height();
-        setWidth(listOutput, cw - 2 * listOutput->x());
-        setHeight(listOutput, ch - listOutput->y() - (btnGo->height() + 10));
-        setWidth(listFiles, cw - 2 * listFiles->x());
-        setLeft(btnDeleteFile, listFiles->x() + listFiles->width());
-        setLeft(btnAddFile, listFiles->x() + listFiles->width());
-        setWidth(textDir, cw - 2 * textDir->x());
-        setTop(toggleCase, ch - (toggleCase->height() + 5));
-        setTop(btnGo, ch - (btnGo->height() + 5));
-        setLeft(btnGo, cw - (btnGo->width() + 8));
-        setTop(panelUpdate, ch - (panelUpdate->height() + 5));
+        const int bottomRowHeight = btnGo->height();
+        setWidth(ui.listOutput, cw - 2 * ui.listOutput->x());
+        setHeight(ui.listOutput, ch - ui.listOutput->y()
+                                     - (bottomRowHeight + margins.bottom + margins.aboveBottomRow));
+        setWidth(ui.listFiles, cw - 2 * ui.listFiles->x());
+        setLeft(ui.btnDeleteFile, ui.listFiles->x() + ui.listFiles->width());
+        setLeft(ui.btnAddFile, ui.listFiles->x() + ui.listFiles->width());
+        setWidth(ui.textDir, cw - 2 * ui.textDir->x());
+        setTop(ui.toggleCase, ch - (ui.toggleCase->height() + margins.bottom));
+        setTop(btnGo, ch - (btnGo->height() + margins.bottom));
+        setLeft(btnGo, cw - (btnGo->width() + margins.right));
+        setTop(panelUpdate, ch - (panelUpdate->height() + margins.bottom));
         setLeft(panelUpdate, cw / 2 - panelUpdate->width() / 2);
-        setLeft(btnAbout, cw - (btnAbout->width() + 8));
+        setLeft(ui.btnAbout, cw - (ui.btnAbout->width() + margins.right));
     });
 }
 
 void TfrmMain::FormDestroy()
 {
     application.guard([this] {
-        stopUpdateCheck(); // the notice it could show is about to go
+        updateCheck_.stop(); // the notice it could show is about to go
         // A run still under way ends first (it cannot be cut short); its last lines are not
         // shown any more.
         run_.abandon();
@@ -241,40 +246,39 @@ void TfrmMain::FormDestroy()
 void TfrmMain::checkDirChange()
 {
     application.guard([this] {
-        if (!checkDir->isChecked())
+        if (!ui_->checkDir->isChecked())
             return;
-        textDir->setEnabled(true);
-        listFiles->setEnabled(false);
-        btnAddFile->setEnabled(false);
-        btnDeleteFile->setEnabled(false);
+        ui_->textDir->setEnabled(true);
+        ui_->listFiles->setEnabled(false);
+        ui_->btnAddFile->setEnabled(false);
+        ui_->btnDeleteFile->setEnabled(false);
     });
 }
 
 void TfrmMain::checkFilesChange()
 {
     application.guard([this] {
-        if (!checkFiles->isChecked())
+        if (!ui_->checkFiles->isChecked())
             return;
-        textDir->setEnabled(false);
-        listFiles->setEnabled(true);
-        btnAddFile->setEnabled(true);
-        btnDeleteFile->setEnabled(true);
+        ui_->textDir->setEnabled(false);
+        ui_->listFiles->setEnabled(true);
+        ui_->btnAddFile->setEnabled(true);
+        ui_->btnDeleteFile->setEnabled(true);
     });
 }
 
 void TfrmMain::toggleCaseChange()
 {
     application.guard([this] {
-        toggleCase->setText(toggleCase->isChecked() ? tr("Uppercase") : tr("Lowercase"));
+        ui_->toggleCase->setText(ui_->toggleCase->isChecked() ? tr("Uppercase") : tr("Lowercase"));
     });
 }
 
 void TfrmMain::btnAddFileClick()
 {
     application.guard([this] {
-        if (!OpenDialog1->execute(this))
-            return;
-        listFiles->addItems(OpenDialog1->files());
+        if (OpenDialog1->execute(this))
+            ui_->listFiles->addItems(OpenDialog1->files());
     });
 }
 
@@ -282,9 +286,9 @@ void TfrmMain::btnDeleteFileClick()
 {
     application.guard([this] {
         // From the bottom up, so the indices still to be examined stay valid.
-        for (int i = listFiles->count() - 1; i >= 0; --i) {
-            if (listFiles->isSelected(i))
-                listFiles->deleteItem(i);
+        for (int i = ui_->listFiles->count() - 1; i >= 0; --i) {
+            if (ui_->listFiles->isSelected(i))
+                ui_->listFiles->deleteItem(i);
         }
     });
 }
@@ -294,22 +298,9 @@ void TfrmMain::btnGoClick()
     application.guard([this] {
         if (run_.isRunning())
             return;
-        vastrel::RenameRequest request;
-        request.renameMode = checkDir->isChecked() ? vastrel::RenameMode::Directory
-                                                   : vastrel::RenameMode::IndividualFiles;
-        request.caseMode =
-            toggleCase->isChecked() ? vastrel::CaseMode::Upper : vastrel::CaseMode::Lower;
-        request.directoryText = textDir->text().toStdString();
-        const QStringList entries = listFiles->items();
-        request.fileList.reserve(static_cast<std::size_t>(entries.size()));
-        for (const QString &entry : entries)
-            request.fileList.push_back(entry.toStdString());
-
         // The journal of the run before goes: only the last run can be undone.
         journal_ = vastrel::RunJournal(fileServices_ ? nullptr : &vastrel::systemEntryIdentities());
-        vastrel::FileServices &files =
-            fileServices_ ? *fileServices_ : vastrel::systemFileServices();
-        startRun([request = std::move(request), &files,
+        startRun([request = renameRequest(), &files = files(),
                   journal = &journal_](const vastrel::LogLineSink &onLine) {
             vastrel::RenameRun(request, files, onLine, journal);
         });
@@ -324,24 +315,52 @@ void TfrmMain::undoLastRun()
         // The undo's own renames become the journal, so that undoing again redoes the run.
         auto done = std::make_shared<const vastrel::RunJournal>(std::move(journal_));
         journal_ = vastrel::RunJournal(done->identities());
-        vastrel::FileServices &files =
-            fileServices_ ? *fileServices_ : vastrel::systemFileServices();
-        startRun([done, &files, undone = &journal_](const vastrel::LogLineSink &onLine) {
+        startRun([done, &files = files(), undone = &journal_](const vastrel::LogLineSink &onLine) {
             vastrel::UndoRun(*done, files, onLine, *undone);
         });
     });
 }
 
+vastrel::RenameRequest TfrmMain::renameRequest() const
+{
+    vastrel::RenameRequest request;
+    request.renameMode = ui_->checkDir->isChecked() ? vastrel::RenameMode::Directory
+                                                    : vastrel::RenameMode::IndividualFiles;
+    request.caseMode =
+        ui_->toggleCase->isChecked() ? vastrel::CaseMode::Upper : vastrel::CaseMode::Lower;
+    request.directoryText = ui_->textDir->text().toStdString();
+    const QStringList entries = ui_->listFiles->items();
+    request.fileList.reserve(static_cast<std::size_t>(entries.size()));
+    for (const QString &entry : entries)
+        request.fileList.push_back(entry.toStdString());
+    return request;
+}
+
+vastrel::FileServices &TfrmMain::files() const
+{
+    return fileServices_ ? *fileServices_ : vastrel::systemFileServices();
+}
+
 void TfrmMain::startRun(BackgroundRun::Job job)
 {
-    listOutput->clear();
-    runExtent_ = listOutput->scrollWidth();
-    runLines_ = 0;
-    runMeter_.emplace(listOutput->font());
-    lockInputs();
-    run_.start(std::move(job));
+    run_.start(*ui_->listOutput, inputs(), std::move(job));
     updateUndoAction();
     showRunProgress();
+}
+
+void TfrmMain::runEnded(const std::exception_ptr &fault)
+{
+    application.guard([this] {
+        updateUndoAction();
+        setWindowTitle(toQString(vastrel::MainCaption));
+    });
+    if (fault)
+        application.guard([&fault] { std::rethrow_exception(fault); });
+    if (std::exchange(closeAfterRun_, false)) {
+        close();
+        return;
+    }
+    updateCheck_.runEnded();
 }
 
 void TfrmMain::updateUndoAction()
@@ -352,84 +371,14 @@ void TfrmMain::updateUndoAction()
         logActions_->setUndoState(!running && journal_.empty(), running);
 }
 
-void TfrmMain::runLinesArrived(PackedLines &lines)
-{
-    application.guard([this, &lines] {
-        // Measured as they come, so the end of a long run adds no pause; the extent is written
-        // once the run has ended. Then the log takes the batch over whole.
-        runExtent_ = vastrel::FitLogExtent(
-            lines, runExtent_, [this](std::string_view line) { return runMeter_->width(line); });
-        runLines_ += static_cast<int>(lines.count());
-        listOutput->addLines(std::move(lines));
-        showRunProgress();
-    });
-}
-
-void TfrmMain::runFinished()
-{
-    const std::exception_ptr fault = run_.takeFault();
-    application.guard([this, &fault] {
-        // A run cut short by a fault keeps its lines but leaves the extent as it was.
-        if (!fault && runExtent_ > listOutput->scrollWidth())
-            listOutput->setScrollWidth(runExtent_);
-        runMeter_.reset();
-        unlockInputs();
-        setWindowTitle(toQString(vastrel::MainCaption));
-    });
-    if (fault)
-        application.guard([&fault] { std::rethrow_exception(fault); });
-    if (closeAfterRun_) {
-        closeAfterRun_ = false;
-        close();
-        return;
-    }
-    if (std::exchange(answerDueAfterRun_, false))
-        updateCheckFinished();
-    if (std::exchange(timerDueAfterRun_, false))
-        updatesTimerTimer();
-}
-
-void TfrmMain::lockInputs()
-{
-    focusBeforeRun_ = focusWidget();
-    lockedInputs_.clear();
-    for (QWidget *input : std::initializer_list<QWidget *>{checkDir, checkFiles, textDir, listFiles,
-                                                           btnAddFile, btnDeleteFile, toggleCase,
-                                                           btnGo, btnAbout, labelUpdate}) {
-        lockedInputs_.emplace_back(input, input->isEnabled());
-        input->setEnabled(false);
-    }
-    focusAfterLock_ = focusWidget();
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    cursorBusy_ = true;
-}
-
-void TfrmMain::unlockInputs()
-{
-    if (cursorBusy_) {
-        QGuiApplication::restoreOverrideCursor();
-        cursorBusy_ = false;
-    }
-    for (const auto &[input, enabled] : lockedInputs_) {
-        if (input)
-            input->setEnabled(enabled);
-    }
-    lockedInputs_.clear();
-    // The focus goes back where it was, unless the user has put it elsewhere meanwhile.
-    if (focusBeforeRun_ && focusWidget() == focusAfterLock_)
-        focusBeforeRun_->setFocus(Qt::OtherFocusReason);
-    focusBeforeRun_ = nullptr;
-    focusAfterLock_ = nullptr;
-    updateUndoAction();
-}
-
 void TfrmMain::showRunProgress()
 {
     const QString caption = toQString(vastrel::MainCaption);
+    const int done = run_.linesDone();
     setWindowTitle(
         closeAfterRun_
-            ? tr("%1 - finishing the run, then closing: %n done", nullptr, runLines_).arg(caption)
-            : tr("%1 - renaming: %n done", nullptr, runLines_).arg(caption));
+            ? tr("%1 - finishing the run, then closing: %n done", nullptr, done).arg(caption)
+            : tr("%1 - renaming: %n done", nullptr, done).arg(caption));
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -456,29 +405,7 @@ void TfrmMain::btnAboutClick()
 
 void TfrmMain::updatesTimerTimer()
 {
-    application.guard([this] {
-        updatesTimer->stop(); // first, so the check runs once
-        if (run_.isRunning()) {
-            timerDueAfterRun_ = true;
-            return;
-        }
-        updateCheckPending_ = true;
-        updateCheck_.setFuture(QtConcurrent::run(newerBuildPublished, versionFileUrl_,
-                                                 downloadLimits_, updateStop_.get_token()));
-    });
-}
-
-void TfrmMain::updateCheckFinished()
-{
-    application.guard([this] {
-        if (run_.isRunning()) {
-            answerDueAfterRun_ = true;
-            return;
-        }
-        updateCheckPending_ = false;
-        if (updateCheck_.future().resultCount() > 0 && updateCheck_.result())
-            panelUpdate->show();
-    });
+    application.guard([this] { updateCheck_.tick(); });
 }
 
 void TfrmMain::labelUpdateClick()

@@ -8,14 +8,15 @@
 #include <QUrl>
 
 #include "app/application.h"
-#include "forms/t_frm_main.h"
+#include "ui_main.h"
 
-WindowDrops::WindowDrops(TfrmMain &window) : QObject(&window), window_(window)
+WindowDrops::WindowDrops(QWidget &window, const Ui::TfrmMain &controls)
+    : QObject(&window), window_(window), controls_(controls)
 {
     window_.setAcceptDrops(true);
-    window_.textDir->setAcceptDrops(true);
+    controls_.textDir->setAcceptDrops(true);
     window_.installEventFilter(this);
-    window_.textDir->installEventFilter(this);
+    controls_.textDir->installEventFilter(this);
 }
 
 WindowDrops::Taking WindowDrops::taking(const QMimeData *data, Target target) const
@@ -35,9 +36,9 @@ WindowDrops::Taking WindowDrops::taking(const QMimeData *data, Target target) co
     }
     // The inputs are locked while a run is under way; the controls' own state says which mode
     // is selected and whether they take input.
-    const bool folderTaken = window_.checkDir->isEnabled();
-    const bool filesTaken = window_.listFiles->isEnabled() && window_.btnAddFile->isEnabled()
-                            && window_.checkFiles->isChecked();
+    const bool folderTaken = controls_.checkDir->isEnabled();
+    const bool filesTaken = controls_.listFiles->isEnabled() && controls_.btnAddFile->isEnabled()
+                            && controls_.checkFiles->isChecked();
     if (files.isEmpty() && folders.size() == 1 && target != Target::FileList && folderTaken)
         return {folders.front(), {}};
     if (folders.isEmpty() && !files.isEmpty() && target != Target::DirectoryField && filesTaken)
@@ -55,7 +56,7 @@ bool WindowDrops::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
-    if (watched == window_.textDir) {
+    if (watched == controls_.textDir) {
         // Text without any URL is the line edit's own business, as it always was.
         if (!static_cast<QDropEvent *>(event)->mimeData()->hasUrls())
             return false;
@@ -70,9 +71,9 @@ bool WindowDrops::eventFilter(QObject *watched, QEvent *event)
     const auto within = [under](const QWidget *control) {
         return under && (under == control || control->isAncestorOf(under));
     };
-    return handle(within(window_.listFiles) ? Target::FileList
-                  : within(window_.textDir) ? Target::DirectoryField
-                                            : Target::Window,
+    return handle(within(controls_.listFiles) ? Target::FileList
+                  : within(controls_.textDir) ? Target::DirectoryField
+                                              : Target::Window,
                   event);
 }
 
@@ -95,10 +96,10 @@ bool WindowDrops::handle(Target target, QEvent *event)
         return true;
     application.guard([this, &take] {
         if (!take.folder.isEmpty()) {
-            window_.textDir->setText(take.folder);
-            window_.checkDir->setChecked(true);
+            controls_.textDir->setText(take.folder);
+            controls_.checkDir->setChecked(true);
         } else {
-            window_.listFiles->addItems(take.files);
+            controls_.listFiles->addItems(take.files);
         }
     });
     return true;

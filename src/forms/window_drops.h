@@ -12,13 +12,16 @@
 
 class QDropEvent;
 class QMimeData;
+class QWidget;
+namespace Ui {
 class TfrmMain;
+} // namespace Ui
 
 class WindowDrops : public QObject {
     Q_OBJECT
 public:
-    // Installs itself on the window and the directory field.
-    explicit WindowDrops(TfrmMain &window);
+    // Installs itself on the window and on the directory field of its controls.
+    WindowDrops(QWidget &window, const Ui::TfrmMain &controls);
 
     enum class Target { Window, DirectoryField, FileList };
     // What a drop of these data on the target would do: a folder to take, files to add, or
@@ -35,5 +38,6 @@ protected:
 private:
     bool handle(Target target, QEvent *event);
 
-    TfrmMain &window_;
+    QWidget &window_;
+    const Ui::TfrmMain &controls_;
 };

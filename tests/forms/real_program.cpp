@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "real_program.h"
 
+#include "first_layout.h"
+
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -118,15 +120,15 @@ bool RealProgram::cancelDialog(const QString &caption, const QString &id) const
 QString RealProgram::openAndCancelDialogs(QPoint origin, const QString &folderCaption,
                                           int limitMs) const
 {
-    click(origin + QPoint(490, 50)); // the folder button (x 481 once the window is laid out)
+    click(origin + firstPointOf("textDir.browse"));
     const QString folderId = waitForWindow(folderCaption, true, limitMs);
     if (folderId.isEmpty())
         return QStringLiteral("the folder dialog did not appear");
     if (!cancelDialog(folderCaption, folderId))
         return QStringLiteral("Escape did not close the folder dialog");
     const QString filesCaption = QStringLiteral("^Open existing file$");
-    click(origin + QPoint(20, 80));   // checkFiles
-    click(origin + QPoint(490, 107)); // btnAddFile
+    click(origin + firstPointOf("checkFiles"));
+    click(origin + firstPointOf("btnAddFile"));
     const QString filesId = waitForWindow(filesCaption, true, limitMs);
     if (filesId.isEmpty())
         return QStringLiteral("the file dialog did not appear");

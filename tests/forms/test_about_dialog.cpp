@@ -18,10 +18,12 @@
 #include "app/qt_text.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
+#include "designed_layout.h"
 #include "form_test_support.h"
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
 #include "http_test_server.h"
+#include "main_controls.h"
 #include "product.h"
 
 namespace {
@@ -127,7 +129,7 @@ int TestAboutDialog::showing(const std::function<void()> &inside, Opener opener)
     });
     int result = 0;
     if (opener == Opener::AboutButton) {
-        QTest::mouseClick(frmMain->btnAbout, Qt::LeftButton);
+        QTest::mouseClick(ui().btnAbout, Qt::LeftButton);
         result = frmAbout->ModalResult();
     } else {
         result = frmAbout->ShowModal();
@@ -164,28 +166,29 @@ void TestAboutDialog::windowSettings()
 void TestAboutDialog::labels_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Label1") << "Label1" << QRect(0, 8, 275, 38) << "Vastrel";
-    QTest::newRow("Label2") << "Label2" << QRect(0, 48, 275, 22)
+    QTest::newRow("Label1") << "Label1"
+                            << "Vastrel";
+    QTest::newRow("Label2") << "Label2"
                             << "A simple tool for changing filename cases";
-    QTest::newRow("Label3") << "Label3" << QRect(0, 72, 275, 22)
+    QTest::newRow("Label3") << "Label3"
                             << "Copyright (C) 2012 The Vastrel Authors";
-    QTest::newRow("Label4") << "Label4" << QRect(0, 120, 275, 22) << MakerUrl;
-    QTest::newRow("Label5") << "Label5" << QRect(0, 96, 275, 22)
+    QTest::newRow("Label4") << "Label4" << MakerUrl;
+    QTest::newRow("Label5") << "Label5"
                             << "For updates and info please visit";
-    QTest::newRow("Label6") << "Label6" << QRect(0, 144, 272, 22) << "Follow @vastrel on Mastodon";
+    QTest::newRow("Label6") << "Label6"
+                            << "Follow @vastrel on Mastodon";
 }
 
 void TestAboutDialog::labels()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, geometry);
     QFETCH(QString, text);
     auto *label = frmAbout->findChild<QLabel *>(name);
     QVERIFY(label);
     QCOMPARE(label->parentWidget(), aboutControl("panelAbout"));
-    QCOMPARE(label->geometry(), geometry);
+    // On the panel, which covers the client area exactly, where the layout file puts it.
+    QCOMPARE(label->geometry(), DesignedLayout(QStringLiteral("about")).rect(name));
     QCOMPARE(label->text(), text);
     QCOMPARE(label->alignment(), Qt::AlignHCenter | Qt::AlignTop);
     QVERIFY(!label->wordWrap());
@@ -233,7 +236,9 @@ void TestAboutDialog::createdControls()
     QCOMPARE(panelAbout->findChildren<QWidget *>(Qt::FindDirectChildrenOnly),
              (QList<QWidget *>{frmAbout->Label1, frmAbout->Label2, frmAbout->Label3,
                                frmAbout->Label4, frmAbout->Label5, frmAbout->Label6, btnOK}));
-    QCOMPARE(btnOK->geometry(), QRect(192, 176, 75, 25));
+    QCOMPARE(btnOK->geometry(), DesignedLayout(QStringLiteral("about"))
+                                    .windowProperty(QStringLiteral("btnOKGeometry"))
+                                    .toRect());
     QCOMPARE(btnOK->text(), QStringLiteral("OK"));
     QCOMPARE(btnOK->colorScheme(), ColorScheme::csNeoSky);
     QVERIFY(!btnOK->isHidden());
@@ -334,26 +339,26 @@ void TestAboutDialog::aboutButtonBlocksTheMainWindow()
     QFETCH(bool, afterARun);
     QFETCH(bool, noticeShown);
     if (filesMode)
-        QTest::mouseClick(frmMain->checkFiles, Qt::LeftButton);
+        QTest::mouseClick(ui().checkFiles, Qt::LeftButton);
     if (afterARun) {
-        frmMain->textDir->setText(QStringLiteral("/no/such/folder"));
+        ui().textDir->setText(QStringLiteral("/no/such/folder"));
         QTest::mouseClick(frmMain->findChild<TXiButton *>(QStringLiteral("btnGo")), Qt::LeftButton);
         QTRY_VERIFY(!frmMain->isRunning()); // on its own thread; About waits for its end
     }
     if (noticeShown)
         frmMain->findChild<QWidget *>(QStringLiteral("panelUpdate"))->show();
-    QVERIFY(frmMain->btnAbout->isEnabled());
-    frmMain->listOutput->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), frmMain->listOutput);
+    QVERIFY(ui().btnAbout->isEnabled());
+    ui().listOutput->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), ui().listOutput);
 
     const int result = showing(
         [] {
             QTRY_VERIFY(frmAbout->isActiveWindow());
             // Neither the toggle nor the About button reacts while the dialog is up.
-            systemClick(frmMain->toggleCase);
-            systemClick(frmMain->btnAbout);
+            systemClick(ui().toggleCase);
+            systemClick(ui().btnAbout);
             QCoreApplication::processEvents();
-            QVERIFY(!frmMain->toggleCase->isChecked());
+            QVERIFY(!ui().toggleCase->isChecked());
             QVERIFY(frmAbout->isShowingModal());
             systemClick(aboutControl("btnOK"));
         },
@@ -363,10 +368,10 @@ void TestAboutDialog::aboutButtonBlocksTheMainWindow()
 
     // The main window is active again, with its focus where it was, and takes input.
     QTRY_VERIFY(frmMain->isActiveWindow());
-    QCOMPARE(QApplication::focusWidget(), frmMain->listOutput);
-    systemClick(frmMain->toggleCase);
-    QTRY_VERIFY(frmMain->toggleCase->isChecked());
-    QCOMPARE(frmMain->checkFiles->isChecked(), filesMode);
+    QCOMPARE(QApplication::focusWidget(), ui().listOutput);
+    systemClick(ui().toggleCase);
+    QTRY_VERIFY(ui().toggleCase->isChecked());
+    QCOMPARE(ui().checkFiles->isChecked(), filesMode);
 }
 
 void TestAboutDialog::centredOnEveryShowing_data()
@@ -395,7 +400,8 @@ void TestAboutDialog::centredOnEveryShowing()
     };
     // Positions are the frames' (pos()), sizes the client areas', as the window settings are.
     // The designed main window first: 667 + (505 - 275) / 2, 141 + (361 - 209) / 2.
-    QCOMPARE(QRect(frmMain->pos(), frmMain->size()), QRect(667, 141, 505, 361));
+    const DesignedLayout main(QStringLiteral("main"));
+    QCOMPARE(QRect(frmMain->pos(), frmMain->size()), QRect(main.position(), main.size()));
     QCOMPARE(placedAt(), QPoint(782, 217));
 
     frmMain->move(mainWindow.topLeft());
@@ -476,12 +482,12 @@ void TestAboutDialog::noticeAppearsBehindTheDialog()
     frmMain->setVersionFileUrl(server.url("/vastrelgui.txt"));
     frmMain->setDownloadLimits({5000, 5000});
     auto *panelUpdate = frmMain->findChild<QWidget *>(QStringLiteral("panelUpdate"));
-    QVERIFY(frmMain->updatesTimer->isActive());
+    QVERIFY(ui().updatesTimer->isActive());
     QVERIFY(!panelUpdate->isVisible());
 
     const int result = showing(
         [&] {
-            frmMain->updatesTimer->setInterval(1); // instead of six seconds; restarts it
+            ui().updatesTimer->setInterval(1); // instead of six seconds; restarts it
             QTRY_VERIFY(panelUpdate->isVisible());
             QVERIFY(frmAbout->isShowingModal());
             QCOMPARE(server.connectionCount(), 1);
@@ -490,7 +496,7 @@ void TestAboutDialog::noticeAppearsBehindTheDialog()
         Opener::AboutButton);
     QCOMPARE(result, 1);
     QVERIFY(panelUpdate->isVisible());
-    QVERIFY(!frmMain->updatesTimer->isActive());
+    QVERIFY(!ui().updatesTimer->isActive());
 }
 
 void TestAboutDialog::destroyedFirstAtExit()

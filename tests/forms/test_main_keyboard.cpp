@@ -16,9 +16,9 @@
 #include "controls/t_directory_edit.h"
 #include "controls/t_open_dialog.h"
 #include "controls/t_xi_button.h"
-#include "forms/main_keyboard.h"
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
+#include "main_controls.h"
 
 class TestMainKeyboard : public QObject {
     Q_OBJECT
@@ -43,7 +43,7 @@ namespace {
 QWidget *stop(const QString &name)
 {
     if (name == QLatin1String("browseButton"))
-        return frmMain->textDir->browseButton();
+        return ui().textDir->browseButton();
     return frmMain->findChild<QWidget *>(name);
 }
 
@@ -66,7 +66,7 @@ void TestMainKeyboard::init()
     application.createForm(frmMain);
     application.createForm(frmAbout);
     QVERIFY(frmMain && frmAbout);
-    frmMain->updatesTimer->stop();
+    ui().updatesTimer->stop();
     frmMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
     frmMain->activateWindow();
@@ -88,22 +88,22 @@ void TestMainKeyboard::focus(QWidget *widget)
 
 void TestMainKeyboard::upAndDownSwitchTheMode()
 {
-    focus(frmMain->checkDir);
-    QTest::keyClick(frmMain->checkDir, Qt::Key_Down);
-    QCOMPARE(QApplication::focusWidget(), frmMain->checkFiles);
-    QVERIFY(frmMain->checkFiles->isChecked());
-    QVERIFY(frmMain->listFiles->isEnabled());
-    QVERIFY(!frmMain->textDir->isEnabled());
+    focus(ui().checkDir);
+    QTest::keyClick(ui().checkDir, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), ui().checkFiles);
+    QVERIFY(ui().checkFiles->isChecked());
+    QVERIFY(ui().listFiles->isEnabled());
+    QVERIFY(!ui().textDir->isEnabled());
     // Now the stop of the group is the checked one.
-    QCOMPARE(mainTabOrder(*frmMain).indexOf(frmMain->checkFiles), 1);
-    QVERIFY(frmMain->checkFiles->focusPolicy() & Qt::TabFocus);
-    QVERIFY(!(frmMain->checkDir->focusPolicy() & Qt::TabFocus));
+    QCOMPARE(frmMain->tabOrder().indexOf(ui().checkFiles), 1);
+    QVERIFY(ui().checkFiles->focusPolicy() & Qt::TabFocus);
+    QVERIFY(!(ui().checkDir->focusPolicy() & Qt::TabFocus));
 
-    QTest::keyClick(frmMain->checkFiles, Qt::Key_Up);
-    QCOMPARE(QApplication::focusWidget(), frmMain->checkDir);
-    QVERIFY(frmMain->checkDir->isChecked());
-    QVERIFY(frmMain->textDir->isEnabled());
-    QVERIFY(!frmMain->listFiles->isEnabled());
+    QTest::keyClick(ui().checkFiles, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), ui().checkDir);
+    QVERIFY(ui().checkDir->isChecked());
+    QVERIFY(ui().textDir->isEnabled());
+    QVERIFY(!ui().listFiles->isEnabled());
 }
 
 void TestMainKeyboard::spaceDoesEachButtonsWork_data()
@@ -129,9 +129,9 @@ void TestMainKeyboard::spaceDoesEachButtonsWork()
         return QStringList{"/b/new"};
     });
     if (button.startsWith(QLatin1String("btnAdd")) || button.startsWith(QLatin1String("btnDel"))) {
-        QTest::keyClick(frmMain->checkDir, Qt::Key_Down); // the file list's mode
-        frmMain->listFiles->addItems({"/a/1", "/a/2"});
-        frmMain->listFiles->setSelected(0, true);
+        QTest::keyClick(ui().checkDir, Qt::Key_Down); // the file list's mode
+        ui().listFiles->addItems({"/a/1", "/a/2"});
+        ui().listFiles->setSelected(0, true);
     }
     QWidget *target = stop(button);
     QVERIFY(target);
@@ -152,15 +152,15 @@ void TestMainKeyboard::spaceDoesEachButtonsWork()
 
     if (button == QLatin1String("browseButton")) {
         QCOMPARE(asked, 1);
-        QCOMPARE(frmMain->textDir->text(), QDir::toNativeSeparators(QStringLiteral("/chosen")));
+        QCOMPARE(ui().textDir->text(), QDir::toNativeSeparators(QStringLiteral("/chosen")));
     } else if (button == QLatin1String("btnAddFile")) {
         QCOMPARE(asked, 1);
-        QCOMPARE(frmMain->listFiles->items(), (QStringList{"/a/1", "/a/2", "/b/new"}));
+        QCOMPARE(ui().listFiles->items(), (QStringList{"/a/1", "/a/2", "/b/new"}));
     } else if (button == QLatin1String("btnDeleteFile")) {
-        QCOMPARE(frmMain->listFiles->items(), QStringList{"/a/2"});
+        QCOMPARE(ui().listFiles->items(), QStringList{"/a/2"});
     } else if (button == QLatin1String("toggleCase")) {
-        QVERIFY(frmMain->toggleCase->isChecked());
-        QCOMPARE(frmMain->toggleCase->text(), QStringLiteral("Uppercase"));
+        QVERIFY(ui().toggleCase->isChecked());
+        QCOMPARE(ui().toggleCase->text(), QStringLiteral("Uppercase"));
     } else {
         QCOMPARE(frmAbout->ModalResult(), int(TForm::mrCancel));
         QVERIFY(frmAbout->isHidden());
@@ -184,11 +184,10 @@ void TestMainKeyboard::focusIsDrawn()
     QWidget *widget = stop(control);
     QVERIFY(widget);
     if (!widget->isEnabled())
-        QTest::keyClick(frmMain->checkDir, Qt::Key_Down); // the file list's mode
+        QTest::keyClick(ui().checkDir, Qt::Key_Down); // the file list's mode
     QVERIFY(widget->isEnabled());
     const QSize before = widget->size();
-    focus(frmMain->checkDir == widget ? static_cast<QWidget *>(frmMain->listOutput)
-                                      : frmMain->checkDir);
+    focus(ui().checkDir == widget ? static_cast<QWidget *>(ui().listOutput) : ui().checkDir);
     const QImage unfocused = widget->grab().toImage();
     focus(widget);
     const QImage focused = widget->grab().toImage();
@@ -201,14 +200,14 @@ void TestMainKeyboard::focusIsDrawn()
 
 void TestMainKeyboard::stopsDescribeTheirKeys()
 {
-    for (QWidget *widget : mainTabOrder(*frmMain)) {
-        if (widget == frmMain->textDir)
+    for (QWidget *widget : frmMain->tabOrder()) {
+        if (widget == ui().textDir)
             continue; // typing needs no word; its description names a missing folder
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(iface);
         QVERIFY2(!iface->text(QAccessible::Description).isEmpty(),
                  qPrintable(widget->objectName()));
-        QVERIFY2(widget->focusPolicy() & Qt::TabFocus || widget == frmMain->checkFiles,
+        QVERIFY2(widget->focusPolicy() & Qt::TabFocus || widget == ui().checkFiles,
                  qPrintable(widget->objectName()));
     }
     QAccessibleInterface *ok =

@@ -24,9 +24,12 @@
 #include "controls/t_open_dialog.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
+#include "designed_layout.h"
+#include "first_layout.h"
 #include "form_test_support.h"
 #include "forms/t_frm_main.h"
 #include "http_test_server.h"
+#include "main_controls.h"
 #include "product.h"
 
 namespace {
@@ -37,7 +40,7 @@ const QString PressInstructions = QStringLiteral(
 QWidget *control(const QString &name)
 {
     if (name == QLatin1String("textDir.browse"))
-        return frmMain->textDir->browseButton();
+        return ui().textDir->browseButton();
     return frmMain->findChild<QWidget *>(name);
 }
 
@@ -48,6 +51,19 @@ void writeFile(const QString &path)
     file.write("x");
 }
 
+// The layout rule at one client size: what it sets (the rest comes from the layout file).
+struct ResizeCase {
+    QSize client;
+    QRect listOutput;
+    int listFilesWidth;
+    int fileButtonsLeft; // both file buttons
+    int textDirWidth;
+    int bottomRowTop; // toggleCase, btnGo, panelUpdate
+    int goLeft;
+    int noticeLeft;
+    int aboutLeft;
+};
+
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -55,6 +71,8 @@ QStringList sorted(QStringList list)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ResizeCase)
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -139,28 +157,15 @@ void TestMainWindow::firstLayout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("panelMain") << "panelMain" << QRect(0, 0, 505, 361);
-    // Width -1: follows the caption in the font at hand.
-    QTest::newRow("checkDir") << "checkDir" << QRect(8, 19, -1, 17);
-    QTest::newRow("checkFiles") << "checkFiles" << QRect(8, 72, -1, 17);
-    QTest::newRow("textDir") << "textDir" << QRect(24, 40, 457, 21);
-    QTest::newRow("textDir browse") << "textDir.browse" << QRect(481, 40, 23, 21);
-    QTest::newRow("listFiles") << "listFiles" << QRect(24, 96, 457, 104);
-    QTest::newRow("btnAddFile") << "btnAddFile" << QRect(481, 96, 23, 22);
-    QTest::newRow("btnDeleteFile") << "btnDeleteFile" << QRect(481, 120, 23, 22);
-    QTest::newRow("listOutput") << "listOutput" << QRect(8, 208, 489, 118);
-    QTest::newRow("toggleCase") << "toggleCase" << QRect(8, 331, 90, 25);
-    QTest::newRow("btnAbout") << "btnAbout" << QRect(474, 7, 23, 22);
-    QTest::newRow("btnGo") << "btnGo" << QRect(422, 331, 75, 25);
-    QTest::newRow("panelUpdate") << "panelUpdate" << QRect(126, 331, 252, 25);
-    QTest::newRow("labelUpdate") << "labelUpdate" << QRect(1, 1, 250, 23);
+    for (const FirstPlace &place : mainFirstLayout())
+        QTest::newRow(place.name) << QString::fromLatin1(place.name) << place.rect;
 }
 
 void TestMainWindow::firstLayout()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    QCOMPARE(frmMain->size(), QSize(505, 361));
+    QCOMPARE(frmMain->size(), DesignedLayout(QStringLiteral("main")).size());
     QWidget *widget = control(name);
     QVERIFY(widget);
     if (geometry.width() == -1)
@@ -177,46 +182,46 @@ void TestMainWindow::controlTreeAndSettings()
 
     QCOMPARE(panelMain->parentWidget(), frmMain);
     for (QWidget *w : std::initializer_list<QWidget *>{
-             frmMain->checkDir, frmMain->checkFiles, frmMain->textDir, frmMain->listFiles,
-             frmMain->btnAddFile, frmMain->btnDeleteFile, frmMain->listOutput, frmMain->toggleCase,
-             frmMain->btnAbout, btnGo, panelUpdate})
+             ui().checkDir, ui().checkFiles, ui().textDir, ui().listFiles, ui().btnAddFile,
+             ui().btnDeleteFile, ui().listOutput, ui().toggleCase, ui().btnAbout, btnGo,
+             panelUpdate})
         QCOMPARE(w->parentWidget(), panelMain);
-    QCOMPARE(frmMain->labelUpdate->parentWidget(), panelUpdate);
+    QCOMPARE(ui().labelUpdate->parentWidget(), panelUpdate);
 
     // The window and the identity it shows.
     QCOMPARE(frmMain->windowTitle(), QStringLiteral("Vastrel 2.0"));
     QCOMPARE(application.title(), QStringLiteral("Vastrel"));
-    QCOMPARE(frmMain->pos(), QPoint(667, 141));
+    QCOMPARE(frmMain->pos(), DesignedLayout(QStringLiteral("main")).position());
     QCOMPARE(application.mainForm(), frmMain);
     QCOMPARE(frmMain->minimumSize(), QSize(0, 0));
     QCOMPARE(frmMain->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 
     // Initial state: directory mode, lower case, empty lists, notice hidden, timer running.
-    QVERIFY(frmMain->checkDir->isChecked());
-    QVERIFY(!frmMain->checkFiles->isChecked());
-    QCOMPARE(frmMain->checkDir->text(), QStringLiteral("Rename all files in directory"));
-    QCOMPARE(frmMain->checkFiles->text(), QStringLiteral("Rename individual file(s)"));
-    QVERIFY(frmMain->textDir->isEnabled());
-    QVERIFY(frmMain->textDir->text().isEmpty());
-    QVERIFY(!frmMain->listFiles->isEnabled());
-    QVERIFY(!frmMain->btnAddFile->isEnabled());
-    QVERIFY(!frmMain->btnDeleteFile->isEnabled());
-    QVERIFY(frmMain->btnAbout->isEnabled());
-    QVERIFY(frmMain->btnAbout->autoRaise());
-    QVERIFY(!frmMain->btnAddFile->autoRaise());
-    QCOMPARE(frmMain->btnAddFile->iconSize(), QSize(16, 16));
-    QVERIFY(!frmMain->btnAddFile->icon().isNull());
-    QVERIFY(!frmMain->btnDeleteFile->icon().isNull());
-    QVERIFY(!frmMain->btnAbout->icon().isNull());
-    QVERIFY(frmMain->toggleCase->isCheckable());
-    QVERIFY(!frmMain->toggleCase->isChecked());
-    QCOMPARE(frmMain->toggleCase->text(), QStringLiteral("Lowercase"));
-    QCOMPARE(frmMain->listFiles->count(), 0);
-    QCOMPARE(frmMain->listFiles->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(frmMain->listOutput->count(), 0);
-    QCOMPARE(frmMain->listOutput->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(frmMain->listOutput->scrollWidth(), 0);
-    QVERIFY(frmMain->listOutput->uniformItemSizes());
+    QVERIFY(ui().checkDir->isChecked());
+    QVERIFY(!ui().checkFiles->isChecked());
+    QCOMPARE(ui().checkDir->text(), QStringLiteral("Rename all files in directory"));
+    QCOMPARE(ui().checkFiles->text(), QStringLiteral("Rename individual file(s)"));
+    QVERIFY(ui().textDir->isEnabled());
+    QVERIFY(ui().textDir->text().isEmpty());
+    QVERIFY(!ui().listFiles->isEnabled());
+    QVERIFY(!ui().btnAddFile->isEnabled());
+    QVERIFY(!ui().btnDeleteFile->isEnabled());
+    QVERIFY(ui().btnAbout->isEnabled());
+    QVERIFY(ui().btnAbout->autoRaise());
+    QVERIFY(!ui().btnAddFile->autoRaise());
+    QCOMPARE(ui().btnAddFile->iconSize(), QSize(16, 16));
+    QVERIFY(!ui().btnAddFile->icon().isNull());
+    QVERIFY(!ui().btnDeleteFile->icon().isNull());
+    QVERIFY(!ui().btnAbout->icon().isNull());
+    QVERIFY(ui().toggleCase->isCheckable());
+    QVERIFY(!ui().toggleCase->isChecked());
+    QCOMPARE(ui().toggleCase->text(), QStringLiteral("Lowercase"));
+    QCOMPARE(ui().listFiles->count(), 0);
+    QCOMPARE(ui().listFiles->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(ui().listOutput->count(), 0);
+    QCOMPARE(ui().listOutput->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(ui().listOutput->scrollWidth(), 0);
+    QVERIFY(ui().listOutput->uniformItemSizes());
 
     QCOMPARE(panelMain->colorScheme(), ColorScheme::csSky);
     QCOMPARE(panelMain->bevelInner(), BevelCut::bvNone);
@@ -229,15 +234,15 @@ void TestMainWindow::controlTreeAndSettings()
     QCOMPARE(panelUpdate->bevelWidth(), 1);
     QVERIFY(panelUpdate->isHidden());
 
-    QCOMPARE(frmMain->labelUpdate->text(), QStringLiteral("A new version is available"));
-    QCOMPARE(frmMain->labelUpdate->alignment(), Qt::AlignCenter);
-    QVERIFY(frmMain->labelUpdate->font().underline());
-    QCOMPARE(frmMain->labelUpdate->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-    QCOMPARE(frmMain->labelUpdate->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(ui().labelUpdate->text(), QStringLiteral("A new version is available"));
+    QCOMPARE(ui().labelUpdate->alignment(), Qt::AlignCenter);
+    QVERIFY(ui().labelUpdate->font().underline());
+    QCOMPARE(ui().labelUpdate->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QCOMPARE(ui().labelUpdate->cursor().shape(), Qt::PointingHandCursor);
 
-    QVERIFY(frmMain->updatesTimer->isActive());
-    QCOMPARE(frmMain->updatesTimer->interval(), 6000);
-    QCOMPARE(frmMain->OpenDialog1->options(),
+    QVERIFY(ui().updatesTimer->isActive());
+    QCOMPARE(ui().updatesTimer->interval(), 6000);
+    QCOMPARE(ui().OpenDialog1->options(),
              TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist
                  | TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail);
 }
@@ -249,92 +254,141 @@ void TestMainWindow::noLayoutRuleBeforeTheFirstShow()
     frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
     QVERIFY(frmMain->isHidden());
     // Built, not shown: the designed and created places, not the layout rule's.
-    QCOMPARE(control(QStringLiteral("btnGo"))->geometry(), QRect(188, 330, 75, 25));
-    QCOMPARE(frmMain->toggleCase->geometry(), QRect(8, 330, 90, 25));
-    QCOMPARE(frmMain->listOutput->geometry(), QRect(8, 208, 491, 112));
-    QCOMPARE(frmMain->listFiles->geometry(), QRect(24, 96, 452, 104));
-    QCOMPARE(frmMain->btnAddFile->geometry(), QRect(476, 96, 23, 22));
-    QCOMPARE(frmMain->btnAbout->geometry(), QRect(472, 7, 23, 22));
-    QCOMPARE(control(QStringLiteral("panelUpdate"))->geometry(), QRect(126, 331, 252, 25));
-    QVERIFY(frmMain->updatesTimer->isActive());
+    const DesignedLayout designed(QStringLiteral("main"));
+    QCOMPARE(control(QStringLiteral("btnGo"))->geometry(),
+             designed.windowProperty(QStringLiteral("btnGoGeometry")).toRect());
+    for (const char *name : {"toggleCase", "listOutput", "listFiles", "btnAddFile", "btnAbout"})
+        QCOMPARE(control(QLatin1String(name))->geometry(), designed.rect(QLatin1String(name)));
+    // FormCreate places the notice at the designed size, where the rule puts it too.
+    QCOMPARE(control(QStringLiteral("panelUpdate"))->geometry(), firstPlaceOf("panelUpdate"));
+    QVERIFY(ui().updatesTimer->isActive());
 
     frmMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-    QCOMPARE(control(QStringLiteral("btnGo"))->geometry(), QRect(422, 331, 75, 25));
-    QCOMPARE(frmMain->listOutput->geometry(), QRect(8, 208, 489, 118));
+    QCOMPARE(control(QStringLiteral("btnGo"))->geometry(), firstPlaceOf("btnGo"));
+    QCOMPARE(ui().listOutput->geometry(), firstPlaceOf("listOutput"));
 }
 
 void TestMainWindow::resizeFollowsTheRule_data()
 {
-    QTest::addColumn<QSize>("client");
-    // Expected: listOutput, listFiles, the two file buttons' left, textDir width, toggleCase top,
-    // btnGo, panelUpdate's left and top, btnAbout's left.
-    QTest::addColumn<QRect>("listOutput");
-    QTest::addColumn<int>("listFilesWidth");
-    QTest::addColumn<int>("fileButtonsLeft");
-    QTest::addColumn<int>("textDirWidth");
-    QTest::addColumn<int>("bottomRowTop");
-    QTest::addColumn<int>("goLeft");
-    QTest::addColumn<int>("noticeLeft");
-    QTest::addColumn<int>("aboutLeft");
-
-    QTest::newRow("maximised 1280x1000") << QSize(1280, 1000) << QRect(8, 208, 1264, 757) << 1232
-                                         << 1256 << 1232 << 970 << 1197 << 514 << 1249;
-    QTest::newRow("447: notice over toggle") << QSize(447, 300) << QRect(8, 208, 431, 57) << 399
-                                             << 423 << 399 << 270 << 364 << 97 << 416;
-    QTest::newRow("odd width 333") << QSize(333, 361) << QRect(8, 208, 317, 118) << 285 << 309
-                                   << 285 << 331 << 250 << 40 << 302;
-    QTest::newRow("width 48, height 243")
-        << QSize(48, 243) << QRect(8, 208, 32, 0) << 0 << 24 << 0 << 213 << -35 << -102 << 17;
-    QTest::newRow("width 30: negative lefts")
-        << QSize(30, 238) << QRect(8, 208, 14, 0) << 0 << 24 << 0 << 208 << -53 << -111 << -1;
-    QTest::newRow("width 16, height 229")
-        << QSize(16, 229) << QRect(8, 208, 0, 0) << 0 << 24 << 0 << 199 << -67 << -118 << -15;
-    QTest::newRow("tiny 5x20: negative tops")
-        << QSize(5, 20) << QRect(8, 208, 0, 0) << 0 << 24 << 0 << -10 << -78 << -124 << -26;
+    QTest::addColumn<ResizeCase>("expected");
+    QTest::newRow("maximised 1280x1000") << ResizeCase{.client = {1280, 1000},
+                                                       .listOutput = {8, 208, 1264, 757},
+                                                       .listFilesWidth = 1232,
+                                                       .fileButtonsLeft = 1256,
+                                                       .textDirWidth = 1232,
+                                                       .bottomRowTop = 970,
+                                                       .goLeft = 1197,
+                                                       .noticeLeft = 514,
+                                                       .aboutLeft = 1249};
+    QTest::newRow("447: notice over toggle") << ResizeCase{.client = {447, 300},
+                                                           .listOutput = {8, 208, 431, 57},
+                                                           .listFilesWidth = 399,
+                                                           .fileButtonsLeft = 423,
+                                                           .textDirWidth = 399,
+                                                           .bottomRowTop = 270,
+                                                           .goLeft = 364,
+                                                           .noticeLeft = 97,
+                                                           .aboutLeft = 416};
+    QTest::newRow("odd width 333") << ResizeCase{.client = {333, 361},
+                                                 .listOutput = {8, 208, 317, 118},
+                                                 .listFilesWidth = 285,
+                                                 .fileButtonsLeft = 309,
+                                                 .textDirWidth = 285,
+                                                 .bottomRowTop = 331,
+                                                 .goLeft = 250,
+                                                 .noticeLeft = 40,
+                                                 .aboutLeft = 302};
+    QTest::newRow("width 48, height 243") << ResizeCase{.client = {48, 243},
+                                                        .listOutput = {8, 208, 32, 0},
+                                                        .listFilesWidth = 0,
+                                                        .fileButtonsLeft = 24,
+                                                        .textDirWidth = 0,
+                                                        .bottomRowTop = 213,
+                                                        .goLeft = -35,
+                                                        .noticeLeft = -102,
+                                                        .aboutLeft = 17};
+    QTest::newRow("width 30: negative lefts") << ResizeCase{.client = {30, 238},
+                                                            .listOutput = {8, 208, 14, 0},
+                                                            .listFilesWidth = 0,
+                                                            .fileButtonsLeft = 24,
+                                                            .textDirWidth = 0,
+                                                            .bottomRowTop = 208,
+                                                            .goLeft = -53,
+                                                            .noticeLeft = -111,
+                                                            .aboutLeft = -1};
+    QTest::newRow("width 16, height 229") << ResizeCase{.client = {16, 229},
+                                                        .listOutput = {8, 208, 0, 0},
+                                                        .listFilesWidth = 0,
+                                                        .fileButtonsLeft = 24,
+                                                        .textDirWidth = 0,
+                                                        .bottomRowTop = 199,
+                                                        .goLeft = -67,
+                                                        .noticeLeft = -118,
+                                                        .aboutLeft = -15};
+    QTest::newRow("tiny 5x20: negative tops") << ResizeCase{.client = {5, 20},
+                                                            .listOutput = {8, 208, 0, 0},
+                                                            .listFilesWidth = 0,
+                                                            .fileButtonsLeft = 24,
+                                                            .textDirWidth = 0,
+                                                            .bottomRowTop = -10,
+                                                            .goLeft = -78,
+                                                            .noticeLeft = -124,
+                                                            .aboutLeft = -26};
 }
 
 void TestMainWindow::resizeFollowsTheRule()
 {
-    QFETCH(QSize, client);
-    QFETCH(QRect, listOutput);
-    QFETCH(int, listFilesWidth);
-    QFETCH(int, fileButtonsLeft);
-    QFETCH(int, textDirWidth);
-    QFETCH(int, bottomRowTop);
-    QFETCH(int, goLeft);
-    QFETCH(int, noticeLeft);
-    QFETCH(int, aboutLeft);
+    QFETCH(ResizeCase, expected);
+    // What the rule leaves alone comes from the layout file: the lefts, tops and heights of the
+    // lists and the field, the tops of the buttons, every button's size, the notice's size.
+    const DesignedLayout designed(QStringLiteral("main"));
+    const auto place = [&designed](const char *name, int left, int top, int width = -1) {
+        const QRect rect = designed.rect(QLatin1String(name));
+        return QRect(left, top, width < 0 ? rect.width() : width, rect.height());
+    };
+    const QRect listFiles = designed.rect(QStringLiteral("listFiles"));
+    const QRect textDir = designed.rect(QStringLiteral("textDir"));
+    const int addTop = designed.rect(QStringLiteral("btnAddFile")).top();
+    const int deleteTop = designed.rect(QStringLiteral("btnDeleteFile")).top();
+    const int aboutTop = designed.rect(QStringLiteral("btnAbout")).top();
+    const int toggleLeft = designed.rect(QStringLiteral("toggleCase")).left();
+    const QSize go = designed.windowProperty(QStringLiteral("btnGoGeometry")).toRect().size();
+    const QSize notice = firstPlaceOf("panelUpdate").size(); // never resized
 
-    resizeClient(client.width(), client.height());
+    resizeClient(expected.client.width(), expected.client.height());
     auto *btnGo = control(QStringLiteral("btnGo"));
     auto *panelUpdate = control(QStringLiteral("panelUpdate"));
-    QCOMPARE(control(QStringLiteral("panelMain"))->geometry(), QRect(QPoint(0, 0), client));
-    QCOMPARE(frmMain->listOutput->geometry(), listOutput);
-    QCOMPARE(frmMain->listFiles->geometry(), QRect(24, 96, listFilesWidth, 104));
-    QCOMPARE(frmMain->btnAddFile->geometry(), QRect(fileButtonsLeft, 96, 23, 22));
-    QCOMPARE(frmMain->btnDeleteFile->geometry(), QRect(fileButtonsLeft, 120, 23, 22));
-    QCOMPARE(frmMain->textDir->geometry(), QRect(24, 40, textDirWidth, 21));
-    QCOMPARE(frmMain->textDir->browseButton()->geometry().topLeft(), QPoint(24 + textDirWidth, 40));
-    QCOMPARE(frmMain->toggleCase->geometry(), QRect(8, bottomRowTop, 90, 25));
-    QCOMPARE(btnGo->geometry(), QRect(goLeft, bottomRowTop, 75, 25));
-    QCOMPARE(panelUpdate->geometry(), QRect(noticeLeft, bottomRowTop, 252, 25));
-    QCOMPARE(frmMain->btnAbout->geometry(), QRect(aboutLeft, 7, 23, 22));
+    QCOMPARE(control(QStringLiteral("panelMain"))->geometry(),
+             QRect(QPoint(0, 0), expected.client));
+    QCOMPARE(ui().listOutput->geometry(), expected.listOutput);
+    QCOMPARE(ui().listFiles->geometry(),
+             place("listFiles", listFiles.left(), listFiles.top(), expected.listFilesWidth));
+    QCOMPARE(ui().btnAddFile->geometry(), place("btnAddFile", expected.fileButtonsLeft, addTop));
+    QCOMPARE(ui().btnDeleteFile->geometry(),
+             place("btnDeleteFile", expected.fileButtonsLeft, deleteTop));
+    QCOMPARE(ui().textDir->geometry(),
+             place("textDir", textDir.left(), textDir.top(), expected.textDirWidth));
+    QCOMPARE(ui().textDir->browseButton()->geometry().topLeft(),
+             QPoint(textDir.left() + expected.textDirWidth, textDir.top()));
+    QCOMPARE(ui().toggleCase->geometry(), place("toggleCase", toggleLeft, expected.bottomRowTop));
+    QCOMPARE(btnGo->geometry(), QRect(QPoint(expected.goLeft, expected.bottomRowTop), go));
+    QCOMPARE(panelUpdate->geometry(),
+             QRect(QPoint(expected.noticeLeft, expected.bottomRowTop), notice));
+    QCOMPARE(ui().btnAbout->geometry(), place("btnAbout", expected.aboutLeft, aboutTop));
     // Untouched by the rule.
-    QCOMPARE(frmMain->checkDir->geometry(),
-             QRect(8, 19, frmMain->checkDir->sizeHint().width(), 17));
-    QCOMPARE(frmMain->checkFiles->geometry(),
-             QRect(8, 72, frmMain->checkFiles->sizeHint().width(), 17));
+    for (const char *name : {"checkDir", "checkFiles"}) {
+        QWidget *radio = control(QLatin1String(name));
+        const QRect rect = designed.rect(QLatin1String(name));
+        QCOMPARE(radio->geometry(),
+                 QRect(rect.topLeft(), QSize(radio->sizeHint().width(), rect.height())));
+    }
 
     // The rule depends on the client size alone: the designed size gives the first layout back.
-    resizeClient(505, 361);
-    QCOMPARE(frmMain->listOutput->geometry(), QRect(8, 208, 489, 118));
-    QCOMPARE(frmMain->listFiles->geometry(), QRect(24, 96, 457, 104));
-    QCOMPARE(frmMain->btnAddFile->geometry(), QRect(481, 96, 23, 22));
-    QCOMPARE(frmMain->textDir->geometry(), QRect(24, 40, 457, 21));
-    QCOMPARE(btnGo->geometry(), QRect(422, 331, 75, 25));
-    QCOMPARE(panelUpdate->geometry(), QRect(126, 331, 252, 25));
-    QCOMPARE(frmMain->btnAbout->geometry(), QRect(474, 7, 23, 22));
+    resizeClient(designed.size().width(), designed.size().height());
+    for (const char *name :
+         {"listOutput", "listFiles", "btnAddFile", "textDir", "btnGo", "panelUpdate", "btnAbout"})
+        QCOMPARE(control(QLatin1String(name))->geometry(), firstPlaceOf(name));
 }
 
 void TestMainWindow::tabOrder()
@@ -353,13 +407,13 @@ void TestMainWindow::tabOrder()
     // Of the two radio buttons only the checked one is a stop; disabled controls are none.
     const QStringList directoryMode{"textDir", "browseButton", "listOutput", "toggleCase",
                                     "btnGo",   "btnAbout",     "checkDir",   "textDir"};
-    QCOMPARE(tabThrough(frmMain->checkDir, Qt::Key_Tab), directoryMode);
-    QCOMPARE(tabThrough(frmMain->textDir, Qt::Key_Backtab),
+    QCOMPARE(tabThrough(ui().checkDir, Qt::Key_Tab), directoryMode);
+    QCOMPARE(tabThrough(ui().textDir, Qt::Key_Backtab),
              (QStringList{"checkDir", "btnAbout", "btnGo", "toggleCase", "listOutput",
                           "browseButton", "textDir", "checkDir"}));
 
-    clickButton(frmMain->checkFiles);
-    QCOMPARE(tabThrough(frmMain->checkFiles, Qt::Key_Tab),
+    clickButton(ui().checkFiles);
+    QCOMPARE(tabThrough(ui().checkFiles, Qt::Key_Tab),
              (QStringList{"listFiles", "btnAddFile", "btnDeleteFile", "listOutput", "toggleCase",
                           "btnGo", "btnAbout", "checkFiles"}));
 }
@@ -367,65 +421,64 @@ void TestMainWindow::tabOrder()
 void TestMainWindow::modeSwitchKeepsContents()
 {
     const auto expectMode = [](bool directory) {
-        QCOMPARE(frmMain->checkDir->isChecked(), directory);
-        QCOMPARE(frmMain->checkFiles->isChecked(), !directory);
-        QCOMPARE(frmMain->textDir->isEnabled(), directory);
-        QCOMPARE(frmMain->textDir->browseButton()->isEnabled(), directory);
-        QCOMPARE(frmMain->listFiles->isEnabled(), !directory);
-        QCOMPARE(frmMain->btnAddFile->isEnabled(), !directory);
-        QCOMPARE(frmMain->btnDeleteFile->isEnabled(), !directory);
+        QCOMPARE(ui().checkDir->isChecked(), directory);
+        QCOMPARE(ui().checkFiles->isChecked(), !directory);
+        QCOMPARE(ui().textDir->isEnabled(), directory);
+        QCOMPARE(ui().textDir->browseButton()->isEnabled(), directory);
+        QCOMPARE(ui().listFiles->isEnabled(), !directory);
+        QCOMPARE(ui().btnAddFile->isEnabled(), !directory);
+        QCOMPARE(ui().btnDeleteFile->isEnabled(), !directory);
         for (QWidget *always : std::initializer_list<QWidget *>{
-                 frmMain->checkDir, frmMain->checkFiles, frmMain->listOutput, frmMain->toggleCase,
-                 frmMain->btnAbout, control(QStringLiteral("btnGo"))})
+                 ui().checkDir, ui().checkFiles, ui().listOutput, ui().toggleCase, ui().btnAbout,
+                 control(QStringLiteral("btnGo"))})
             QVERIFY(always->isEnabled());
     };
-    frmMain->textDir->setText(QStringLiteral("/some/folder"));
-    frmMain->listFiles->addItems({"/a/one.txt", "/a/two.txt", "/a/three.txt"});
-    frmMain->listFiles->setSelected(1, true);
+    ui().textDir->setText(QStringLiteral("/some/folder"));
+    ui().listFiles->addItems({"/a/one.txt", "/a/two.txt", "/a/three.txt"});
+    ui().listFiles->setSelected(1, true);
 
-    clickButton(frmMain->checkFiles);
+    clickButton(ui().checkFiles);
     expectMode(false);
-    clickButton(frmMain->checkFiles); // already selected: nothing changes
+    clickButton(ui().checkFiles); // already selected: nothing changes
     expectMode(false);
-    clickButton(frmMain->checkDir);
+    clickButton(ui().checkDir);
     expectMode(true);
-    clickButton(frmMain->checkDir);
+    clickButton(ui().checkDir);
     expectMode(true);
 
-    QCOMPARE(frmMain->textDir->text(), QStringLiteral("/some/folder"));
-    QCOMPARE(frmMain->listFiles->items(),
-             (QStringList{"/a/one.txt", "/a/two.txt", "/a/three.txt"}));
-    QVERIFY(!frmMain->listFiles->isSelected(0));
-    QVERIFY(frmMain->listFiles->isSelected(1));
-    QVERIFY(!frmMain->listFiles->isSelected(2));
+    QCOMPARE(ui().textDir->text(), QStringLiteral("/some/folder"));
+    QCOMPARE(ui().listFiles->items(), (QStringList{"/a/one.txt", "/a/two.txt", "/a/three.txt"}));
+    QVERIFY(!ui().listFiles->isSelected(0));
+    QVERIFY(ui().listFiles->isSelected(1));
+    QVERIFY(!ui().listFiles->isSelected(2));
 }
 
 void TestMainWindow::toggleCaptionNamesTheCase()
 {
-    clickButton(frmMain->toggleCase);
-    QVERIFY(frmMain->toggleCase->isChecked());
-    QCOMPARE(frmMain->toggleCase->text(), QStringLiteral("Uppercase"));
-    frmMain->toggleCase->setFocus();
-    QTest::keyClick(frmMain->toggleCase, Qt::Key_Space);
-    QVERIFY(!frmMain->toggleCase->isChecked());
-    QCOMPARE(frmMain->toggleCase->text(), QStringLiteral("Lowercase"));
-    frmMain->toggleCase->setChecked(true); // set from code: the caption follows all the same
-    QCOMPARE(frmMain->toggleCase->text(), QStringLiteral("Uppercase"));
+    clickButton(ui().toggleCase);
+    QVERIFY(ui().toggleCase->isChecked());
+    QCOMPARE(ui().toggleCase->text(), QStringLiteral("Uppercase"));
+    ui().toggleCase->setFocus();
+    QTest::keyClick(ui().toggleCase, Qt::Key_Space);
+    QVERIFY(!ui().toggleCase->isChecked());
+    QCOMPARE(ui().toggleCase->text(), QStringLiteral("Lowercase"));
+    ui().toggleCase->setChecked(true); // set from code: the caption follows all the same
+    QCOMPARE(ui().toggleCase->text(), QStringLiteral("Uppercase"));
 }
 
 void TestMainWindow::fileListSelection()
 {
-    clickButton(frmMain->checkFiles);
-    frmMain->listFiles->addItems({"one", "two", "three", "four"});
+    clickButton(ui().checkFiles);
+    ui().listFiles->addItems({"one", "two", "three", "four"});
     const auto clickRow = [](int row, Qt::KeyboardModifiers modifiers) {
-        TListBox *list = frmMain->listFiles;
+        TListBox *list = ui().listFiles;
         const QRect rect = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
     };
     const auto selection = [] {
         QList<int> rows;
-        for (int i = 0; i < frmMain->listFiles->count(); ++i) {
-            if (frmMain->listFiles->isSelected(i))
+        for (int i = 0; i < ui().listFiles->count(); ++i) {
+            if (ui().listFiles->isSelected(i))
                 rows << i;
         }
         return rows;
@@ -454,12 +507,12 @@ void TestMainWindow::deleteSelected()
 {
     QFETCH(QList<int>, selected);
     QFETCH(QStringList, remaining);
-    clickButton(frmMain->checkFiles);
-    frmMain->listFiles->addItems({"one", "two", "three", "four", "five"});
+    clickButton(ui().checkFiles);
+    ui().listFiles->addItems({"one", "two", "three", "four", "five"});
     for (int index : selected)
-        frmMain->listFiles->setSelected(index, true);
-    clickButton(frmMain->btnDeleteFile);
-    QCOMPARE(frmMain->listFiles->items(), remaining);
+        ui().listFiles->setSelected(index, true);
+    clickButton(ui().btnDeleteFile);
+    QCOMPARE(ui().listFiles->items(), remaining);
 }
 
 void TestMainWindow::addThroughTheDialog()
@@ -468,27 +521,27 @@ void TestMainWindow::addThroughTheDialog()
     std::optional<QStringList> answer = QStringList{"/d/c.txt", "/d/a.txt", "/d/b.txt"};
     TOpenDialog::setAnswer([&](const TOpenDialog &dialog) {
         ++openings;
-        [&] { QCOMPARE(dialog.options(), frmMain->OpenDialog1->options()); }();
+        [&] { QCOMPARE(dialog.options(), ui().OpenDialog1->options()); }();
         return answer;
     });
-    clickButton(frmMain->checkFiles);
-    frmMain->listFiles->addItem(QStringLiteral("/d/first.txt"));
-    frmMain->listFiles->setSelected(0, true);
+    clickButton(ui().checkFiles);
+    ui().listFiles->addItem(QStringLiteral("/d/first.txt"));
+    ui().listFiles->setSelected(0, true);
 
-    clickButton(frmMain->btnAddFile);
-    QCOMPARE(frmMain->listFiles->items(),
+    clickButton(ui().btnAddFile);
+    QCOMPARE(ui().listFiles->items(),
              (QStringList{"/d/first.txt", "/d/c.txt", "/d/a.txt", "/d/b.txt"}));
-    QVERIFY(frmMain->listFiles->isSelected(0));
-    QVERIFY(!frmMain->listFiles->isSelected(1));
+    QVERIFY(ui().listFiles->isSelected(0));
+    QVERIFY(!ui().listFiles->isSelected(1));
 
     answer = QStringList{"/d/a.txt"}; // already listed: listed again
-    clickButton(frmMain->btnAddFile);
-    QCOMPARE(frmMain->listFiles->count(), 5);
-    QCOMPARE(frmMain->listFiles->item(4), QStringLiteral("/d/a.txt"));
+    clickButton(ui().btnAddFile);
+    QCOMPARE(ui().listFiles->count(), 5);
+    QCOMPARE(ui().listFiles->item(4), QStringLiteral("/d/a.txt"));
 
     answer = std::nullopt; // cancelled
-    clickButton(frmMain->btnAddFile);
-    QCOMPARE(frmMain->listFiles->count(), 5);
+    clickButton(ui().btnAddFile);
+    QCOMPARE(ui().listFiles->count(), 5);
     QCOMPARE(openings, 3);
 }
 
@@ -515,15 +568,14 @@ void TestMainWindow::fileListKeys()
         [](const TOpenDialog &) -> std::optional<QStringList> { return QStringList{"/b/new"}; });
     frmMain->activateWindow();
     QTRY_VERIFY(frmMain->isActiveWindow());
-    clickButton(frmMain->checkFiles);
-    frmMain->listFiles->addItems({"/a/1", "/a/2", "/a/3"});
-    frmMain->listFiles->setSelected(1, true);
-    QWidget *target =
-        listFocused ? static_cast<QWidget *>(frmMain->listFiles) : frmMain->listOutput;
+    clickButton(ui().checkFiles);
+    ui().listFiles->addItems({"/a/1", "/a/2", "/a/3"});
+    ui().listFiles->setSelected(1, true);
+    QWidget *target = listFocused ? static_cast<QWidget *>(ui().listFiles) : ui().listOutput;
     target->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, Qt::Key(key));
-    QCOMPARE(frmMain->listFiles->items(), expected);
+    QCOMPARE(ui().listFiles->items(), expected);
 }
 
 void TestMainWindow::goRenamesADirectory()
@@ -536,24 +588,24 @@ void TestMainWindow::goRenamesADirectory()
     writeFile(dir + QStringLiteral("/B.TXT"));
     writeFile(dir + QStringLiteral("/Mixed Case.Jpg"));
 
-    clickButton(frmMain->toggleCase); // upper case
-    frmMain->textDir->setText(dir);
-    frmMain->listOutput->addItem(QStringLiteral("left over from an earlier run"));
+    clickButton(ui().toggleCase); // upper case
+    ui().textDir->setText(dir);
+    ui().listOutput->addItem(QStringLiteral("left over from an earlier run"));
     clickGo();
 
     // The run joins the folder and a name with the system's separator.
     const QString p = dir + QDir::separator();
     const QStringList expected{p + "a.txt >> " + p + "A.TXT", p + "B.TXT >> " + p + "B.TXT",
                                p + "Mixed Case.Jpg >> " + p + "MIXED CASE.JPG"};
-    QCOMPARE(sorted(frmMain->listOutput->items()), sorted(expected));
+    QCOMPARE(sorted(ui().listOutput->items()), sorted(expected));
     QCOMPARE(sorted(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)),
              (QStringList{"A.TXT", "B.TXT", "MIXED CASE.JPG", "sub"}));
 
-    const QFontMetrics metrics(frmMain->listOutput->font());
+    const QFontMetrics metrics(ui().listOutput->font());
     int widest = 0;
     for (const QString &line : expected)
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    QCOMPARE(frmMain->listOutput->scrollWidth(), widest);
+    QCOMPARE(ui().listOutput->scrollWidth(), widest);
 }
 
 void TestMainWindow::goOnIndividualFilesKeepsTheWiderExtent()
@@ -564,35 +616,35 @@ void TestMainWindow::goOnIndividualFilesKeepsTheWiderExtent()
     QVERIFY(QDir().mkpath(wide));
     writeFile(wide + QStringLiteral("/Report.Final.DOCX"));
     writeFile(temp.path() + QStringLiteral("/X.txt"));
-    frmMain->textDir->setText(wide);
+    ui().textDir->setText(wide);
     clickGo();
-    QCOMPARE(frmMain->listOutput->count(), 1);
-    const int firstExtent = frmMain->listOutput->scrollWidth();
+    QCOMPARE(ui().listOutput->count(), 1);
+    const int firstExtent = ui().listOutput->scrollWidth();
     QVERIFY(firstExtent > 0);
 
     // A narrower run in individual-files mode: the log is replaced, the extent stays.
-    clickButton(frmMain->checkFiles);
+    clickButton(ui().checkFiles);
     const QString shortPath = temp.path() + QStringLiteral("/X.txt");
-    frmMain->listFiles->addItems({shortPath, temp.path() + QStringLiteral("/gone.txt")});
+    ui().listFiles->addItems({shortPath, temp.path() + QStringLiteral("/gone.txt")});
     clickGo();
     const QString line =
         shortPath + QStringLiteral(" >> ") + temp.path() + QStringLiteral("/x.txt");
-    QCOMPARE(frmMain->listOutput->items(), QStringList{line});
-    QVERIFY(QFontMetrics(frmMain->listOutput->font()).horizontalAdvance(line) < firstExtent);
-    QCOMPARE(frmMain->listOutput->scrollWidth(), firstExtent);
+    QCOMPARE(ui().listOutput->items(), QStringList{line});
+    QVERIFY(QFontMetrics(ui().listOutput->font()).horizontalAdvance(line) < firstExtent);
+    QCOMPARE(ui().listOutput->scrollWidth(), firstExtent);
     QVERIFY(QFile::exists(temp.path() + QStringLiteral("/x.txt")));
     // The file list still holds the paths as listed.
-    QCOMPARE(frmMain->listFiles->item(0), shortPath);
+    QCOMPARE(ui().listFiles->item(0), shortPath);
 }
 
 void TestMainWindow::goWithoutADirectoryEmptiesTheLog()
 {
-    frmMain->listOutput->addItem(QStringLiteral("old line"));
-    frmMain->listOutput->setScrollWidth(321);
-    frmMain->textDir->setText(QStringLiteral("/no/such/folder/anywhere"));
+    ui().listOutput->addItem(QStringLiteral("old line"));
+    ui().listOutput->setScrollWidth(321);
+    ui().textDir->setText(QStringLiteral("/no/such/folder/anywhere"));
     clickGo();
-    QCOMPARE(frmMain->listOutput->count(), 0);
-    QCOMPARE(frmMain->listOutput->scrollWidth(), 321);
+    QCOMPARE(ui().listOutput->count(), 0);
+    QCOMPARE(ui().listOutput->scrollWidth(), 321);
 }
 
 void TestMainWindow::errorInAHandlerCarriesOnAfterOk()
@@ -609,36 +661,38 @@ void TestMainWindow::errorInAHandlerCarriesOnAfterOk()
             throw std::runtime_error("The device is not ready");
         return QStringList{"/e/added.txt"};
     });
-    clickButton(frmMain->checkFiles);
-    clickButton(frmMain->btnAddFile);
+    clickButton(ui().checkFiles);
+    clickButton(ui().btnAddFile);
     QCOMPARE(captions, QStringList{"Vastrel"});
     QCOMPARE(texts, QStringList{QStringLiteral("The device is not ready.") + PressInstructions});
-    QCOMPARE(frmMain->listFiles->count(), 0);
+    QCOMPARE(ui().listFiles->count(), 0);
     QVERIFY(!application.isTerminated());
 
     // The window still works.
     fail = false;
-    clickButton(frmMain->btnAddFile);
-    QCOMPARE(frmMain->listFiles->items(), QStringList{"/e/added.txt"});
-    clickButton(frmMain->toggleCase);
-    QCOMPARE(frmMain->toggleCase->text(), QStringLiteral("Uppercase"));
+    clickButton(ui().btnAddFile);
+    QCOMPARE(ui().listFiles->items(), QStringList{"/e/added.txt"});
+    clickButton(ui().toggleCase);
+    QCOMPARE(ui().toggleCase->text(), QStringLiteral("Uppercase"));
     QCOMPARE(texts.size(), 1);
 }
 
 void TestMainWindow::windowPixels()
 {
     const QImage image = frmMain->grab().toImage();
-    QCOMPARE(image.size(), QSize(505, 361));
+    QCOMPARE(image.size(), DesignedLayout(QStringLiteral("main")).size());
     // Sky gradient: white at the top edge, pale sky blue at the bottom edge.
-    QVERIFY2(near(image.pixelColor(250, 0), QColor(255, 255, 255)),
-             qPrintable(image.pixelColor(250, 0).name()));
-    QVERIFY2(near(image.pixelColor(250, 360), QColor(193, 224, 255)),
-             qPrintable(image.pixelColor(250, 360).name()));
+    QVERIFY2(near(image.pixelColor(image.width() / 2, 0), QColor(255, 255, 255)),
+             qPrintable(image.pixelColor(image.width() / 2, 0).name()));
+    QVERIFY2(near(image.pixelColor(image.width() / 2, image.height() - 1), QColor(193, 224, 255)),
+             qPrintable(image.pixelColor(image.width() / 2, image.height() - 1).name()));
     // A green Go button: near its left edge, in the lower half of its face.
-    const QColor go = image.pixelColor(422 + 6, 331 + 18);
+    const QColor go =
+        image.pixelColor(control(QStringLiteral("btnGo"))->geometry().topLeft() + QPoint(6, 18));
     QVERIFY2(go.green() > go.red() + 40 && go.green() > go.blue() + 40, qPrintable(go.name()));
     // The notice is hidden: the middle of the bottom row shows the sky, not rose.
-    const QColor notice = image.pixelColor(252, 343);
+    const QColor notice =
+        image.pixelColor(control(QStringLiteral("panelUpdate"))->geometry().center());
     QVERIFY2(notice.blue() > notice.red(), qPrintable(notice.name()));
 }
 
@@ -666,15 +720,15 @@ void TestMainWindow::updateCheck()
         "http://127.0.0.1:" + std::to_string(vastrel::test::ClosedPort()) + "/vastrelgui.txt";
     frmMain->setVersionFileUrl(serve ? server.url("/vastrelgui.txt") : closed);
     frmMain->setDownloadLimits({5000, 5000});
-    QVERIFY(frmMain->updatesTimer->isActive());
-    frmMain->updatesTimer->setInterval(1); // instead of six seconds
-    QTRY_VERIFY(!frmMain->updatesTimer->isActive());
+    QVERIFY(ui().updatesTimer->isActive());
+    ui().updatesTimer->setInterval(1); // instead of six seconds
+    QTRY_VERIFY(!ui().updatesTimer->isActive());
     QTRY_VERIFY(!frmMain->updateCheckPending()); // the answer is handled on the window's thread
     QCOMPARE(control(QStringLiteral("panelUpdate"))->isVisible(), shown);
 
     // One request per run: a timer left running would tick again every millisecond.
     QTest::qWait(50);
-    QVERIFY(!frmMain->updatesTimer->isActive());
+    QVERIFY(!ui().updatesTimer->isActive());
     QCOMPARE(server.connectionCount(), serve ? 1 : 0);
     if (serve) {
         QVERIFY(server.waitForRequests(1, vastrel::test::Milliseconds(5000)));
@@ -691,12 +745,12 @@ void TestMainWindow::updateCheckThroughTheStartTimer()
     frmMain->setVersionFileUrl(server.url("/vastrelgui.txt"));
     frmMain->setDownloadLimits({5000, 5000});
     QWidget *panelUpdate = control(QStringLiteral("panelUpdate"));
-    QCOMPARE(frmMain->updatesTimer->interval(), 6000);
-    QVERIFY(frmMain->updatesTimer->isActive());
+    QCOMPARE(ui().updatesTimer->interval(), 6000);
+    QVERIFY(ui().updatesTimer->isActive());
     QVERIFY(!panelUpdate->isVisible());
 
     QTRY_VERIFY_WITH_TIMEOUT(panelUpdate->isVisible(), 30000);
-    QVERIFY(!frmMain->updatesTimer->isActive());
+    QVERIFY(!ui().updatesTimer->isActive());
     QCOMPARE(server.connectionCount(), 1);
 }
 
@@ -710,21 +764,21 @@ void TestMainWindow::windowAnswersWhileTheCheckWaits()
     vastrel::test::HttpTestServer server(late);
     frmMain->setVersionFileUrl(server.url("/vastrelgui.txt"));
     frmMain->setDownloadLimits({20000, 20000});
-    frmMain->updatesTimer->setInterval(1);
-    QTRY_VERIFY(!frmMain->updatesTimer->isActive());
+    ui().updatesTimer->setInterval(1);
+    QTRY_VERIFY(!ui().updatesTimer->isActive());
     QVERIFY(server.waitForRequests(1, Milliseconds(5000)));
 
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
     writeFile(temp.path() + QStringLiteral("/Holiday PHOTO.JPG"));
-    clickButton(frmMain->checkFiles);
-    QVERIFY(frmMain->listFiles->isEnabled());
-    clickButton(frmMain->checkDir);
-    QTest::keyClicks(frmMain->textDir, temp.path());
-    QCOMPARE(frmMain->textDir->text(), temp.path());
+    clickButton(ui().checkFiles);
+    QVERIFY(ui().listFiles->isEnabled());
+    clickButton(ui().checkDir);
+    QTest::keyClicks(ui().textDir, temp.path());
+    QCOMPARE(ui().textDir->text(), temp.path());
     clickGo();
     QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList{"holiday photo.jpg"});
-    QCOMPARE(frmMain->listOutput->count(), 1);
+    QCOMPARE(ui().listOutput->count(), 1);
 
     // All of that while the server had not answered yet.
     QVERIFY(frmMain->updateCheckPending());
@@ -740,8 +794,8 @@ void TestMainWindow::noticeClickOpensTheMakerAddress()
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
     control(QStringLiteral("panelUpdate"))->show();
-    QTest::mouseClick(frmMain->labelUpdate, Qt::LeftButton);
-    QTest::mouseClick(frmMain->labelUpdate, Qt::LeftButton);
+    QTest::mouseClick(ui().labelUpdate, Qt::LeftButton);
+    QTest::mouseClick(ui().labelUpdate, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     const QUrl maker(toQString(vastrel::MakerUrl));
     QCOMPARE(catcher.opened, (QList<QUrl>{maker, maker}));
@@ -753,8 +807,8 @@ void TestMainWindow::destroyReleasesTheRunTimeControls()
     QPointer<QWidget> panelMain = control(QStringLiteral("panelMain"));
     QPointer<QWidget> panelUpdate = control(QStringLiteral("panelUpdate"));
     QPointer<QWidget> btnGo = control(QStringLiteral("btnGo"));
-    QPointer<QWidget> checkDir = frmMain->checkDir;
-    QPointer<QWidget> labelUpdate = frmMain->labelUpdate;
+    QPointer<QWidget> checkDir = ui().checkDir;
+    QPointer<QWidget> labelUpdate = ui().labelUpdate;
     bool ranAfterFormDestroy = false;
     // Connected after the layout's binding, so it runs right after FormDestroy.
     connect(frmMain, &TForm::OnDestroy, this, [&] {

@@ -20,6 +20,7 @@
 #include "forms/t_frm_main.h"
 #include "held_file_services.h"
 #include "http_test_server.h"
+#include "main_controls.h"
 
 namespace {
 
@@ -27,19 +28,17 @@ constexpr int RunEndMs = 60000;
 
 QWidget *control(const char *name) { return frmMain->findChild<QWidget *>(QLatin1String(name)); }
 
+// What a run locks: every control on the window's panel but the log, which can still be read and
+// scrolled, and the notice's label in place of its panel.
 QList<QWidget *> inputs()
 {
-    return {frmMain->checkDir,
-            frmMain->checkFiles,
-            frmMain->textDir,
-            frmMain->listFiles,
-            frmMain->btnAddFile,
-            frmMain->btnDeleteFile,
-            frmMain->toggleCase,
-            control("btnGo"),
-            frmMain->btnAbout,
-            frmMain->labelUpdate,
-            frmMain->textDir->browseButton()};
+    QWidget *panelUpdate = control("panelUpdate");
+    QList<QWidget *> inputs =
+        control("panelMain")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    inputs.removeOne(ui().listOutput);
+    inputs.removeOne(panelUpdate);
+    inputs += panelUpdate->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return inputs;
 }
 
 } // namespace
@@ -99,15 +98,15 @@ void TestMainWindowRun::startHeldRun()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     files_->holdAt = paths_[2].toStdString();
-    QTest::mouseClick(frmMain->checkFiles, Qt::LeftButton);
-    frmMain->listFiles->addItems(paths_);
-    frmMain->listOutput->addItem(QStringLiteral("from an earlier run"));
+    QTest::mouseClick(ui().checkFiles, Qt::LeftButton);
+    ui().listFiles->addItems(paths_);
+    ui().listOutput->addItem(QStringLiteral("from an earlier run"));
     auto *go = static_cast<TXiButton *>(control("btnGo"));
     go->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(go, Qt::LeftButton);
     QVERIFY(frmMain->isRunning());
     QTRY_VERIFY(files_->isHolding());
-    QTRY_COMPARE(frmMain->listOutput->count(), 2);
+    QTRY_COMPARE(ui().listOutput->count(), 2);
 }
 
 void TestMainWindowRun::logGrowsWhileInputsRefuseInput()
@@ -116,40 +115,40 @@ void TestMainWindowRun::logGrowsWhileInputsRefuseInput()
     QTRY_VERIFY(frmMain->isActiveWindow());
     startHeldRun();
     // The lines made so far are shown while the run is held; the extent waits for the end.
-    QCOMPARE(frmMain->listOutput->item(0), paths_[0] + " >> " + temp() + "/one.txt");
-    QCOMPARE(frmMain->listOutput->scrollWidth(), 0);
+    QCOMPARE(ui().listOutput->item(0), paths_[0] + " >> " + temp() + "/one.txt");
+    QCOMPARE(ui().listOutput->scrollWidth(), 0);
     QCOMPARE(frmMain->windowTitle(), QStringLiteral("Vastrel 2.0 - renaming: 2 done"));
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     for (QWidget *input : inputs())
         QVERIFY2(!input->isEnabled(), qPrintable(input->objectName()));
     // The log can still be read and scrolled.
-    QVERIFY(frmMain->listOutput->isEnabled());
+    QVERIFY(ui().listOutput->isEnabled());
 
     // Nothing the user does reaches the inputs: no second run, no new case, no list change.
     QTest::mouseClick(control("btnGo"), Qt::LeftButton);
-    QTest::mouseClick(frmMain->toggleCase, Qt::LeftButton);
-    QTest::keyClick(frmMain->listFiles, Qt::Key_Delete);
+    QTest::mouseClick(ui().toggleCase, Qt::LeftButton);
+    QTest::keyClick(ui().listFiles, Qt::Key_Delete);
     QTest::keyClick(frmMain, Qt::Key_Space);
-    QVERIFY(!frmMain->toggleCase->isChecked());
-    QCOMPARE(frmMain->listFiles->count(), 4);
+    QVERIFY(!ui().toggleCase->isChecked());
+    QCOMPARE(ui().listFiles->count(), 4);
 
     files_->release();
     QTRY_VERIFY_WITH_TIMEOUT(!frmMain->isRunning(), RunEndMs);
-    QCOMPARE(frmMain->listOutput->count(), 4);
+    QCOMPARE(ui().listOutput->count(), 4);
     QCOMPARE(QDir(temp()).entryList(QDir::Files),
              (QStringList{"four.txt", "one.txt", "three.txt", "two.txt"}));
-    QVERIFY(frmMain->listOutput->scrollWidth() > 0);
+    QVERIFY(ui().listOutput->scrollWidth() > 0);
     QCOMPARE(frmMain->windowTitle(), QStringLiteral("Vastrel 2.0"));
     QVERIFY(!QApplication::overrideCursor());
     // Each input as the mode had it, and the focus back on Go.
-    QVERIFY(!frmMain->textDir->isEnabled());
+    QVERIFY(!ui().textDir->isEnabled());
     for (QWidget *input : inputs()) {
-        if (input != frmMain->textDir && input != frmMain->textDir->browseButton())
+        if (input != ui().textDir && input != ui().textDir->browseButton())
             QVERIFY2(input->isEnabled(), qPrintable(input->objectName()));
     }
     QCOMPARE(QApplication::focusWidget(), control("btnGo"));
-    QCOMPARE(frmMain->listFiles->items(), paths_);
+    QCOMPARE(ui().listFiles->items(), paths_);
 }
 
 void TestMainWindowRun::updateCheckWaitsForTheRun_data()
@@ -172,14 +171,14 @@ void TestMainWindowRun::updateCheckWaitsForTheRun()
     frmMain->setVersionFileUrl(server.url("/vastrelgui.txt"));
     QWidget *panelUpdate = control("panelUpdate");
     if (!dueDuringTheRun) {
-        frmMain->updatesTimer->setInterval(1);
+        ui().updatesTimer->setInterval(1);
         QTRY_VERIFY(frmMain->updateCheckPending());
         QVERIFY(server.waitForRequests(1, Milliseconds(10000)));
     }
     startHeldRun();
     if (dueDuringTheRun) {
-        frmMain->updatesTimer->setInterval(1);
-        QTRY_VERIFY(!frmMain->updatesTimer->isActive());
+        ui().updatesTimer->setInterval(1);
+        QTRY_VERIFY(!ui().updatesTimer->isActive());
         QTest::qWait(300);
         QCOMPARE(server.connectionCount(), 0);
         QVERIFY(!frmMain->updateCheckPending());
@@ -206,7 +205,7 @@ void TestMainWindowRun::closeDuringARunFinishesItFirst()
     files_->release();
     QTRY_VERIFY_WITH_TIMEOUT(application.isTerminated(), RunEndMs);
     QVERIFY(!frmMain->isRunning());
-    QCOMPARE(frmMain->listOutput->count(), 4);
+    QCOMPARE(ui().listOutput->count(), 4);
     QCOMPARE(QDir(temp()).entryList(QDir::Files),
              (QStringList{"four.txt", "one.txt", "three.txt", "two.txt"}));
 }
@@ -218,7 +217,7 @@ void TestMainWindowRun::faultInTheRunGoesToTheErrorBox()
         texts << text;
         return QMessageBox::Ok;
     });
-    frmMain->listOutput->setScrollWidth(7);
+    ui().listOutput->setScrollWidth(7);
     files_->throwAt = (temp() + QStringLiteral("/Three.TXT")).toStdString();
     startHeldRun(); // held at the third: released, it throws there instead
     files_->release();
@@ -226,9 +225,9 @@ void TestMainWindowRun::faultInTheRunGoesToTheErrorBox()
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts[0].startsWith(QStringLiteral("Out of memory.")), qPrintable(texts[0]));
     // The lines made before the fault stay; the extent is not updated; the window works on.
-    QCOMPARE(frmMain->listOutput->count(), 2);
-    QCOMPARE(frmMain->listOutput->scrollWidth(), 7);
-    QVERIFY(frmMain->toggleCase->isEnabled());
+    QCOMPARE(ui().listOutput->count(), 2);
+    QCOMPARE(ui().listOutput->scrollWidth(), 7);
+    QVERIFY(ui().toggleCase->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!application.isTerminated());
 }

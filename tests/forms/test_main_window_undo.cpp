@@ -24,6 +24,7 @@
 #include "forms/t_frm_main.h"
 #include "forms/window_drops.h"
 #include "held_file_services.h"
+#include "main_controls.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void TestMainWindowUndo::pressUndoAndWait()
     QTest::keyClick(goButton(), Qt::Key_Z, Qt::ControlModifier);
     // The undo is a run: the inputs are locked until it ends.
     QVERIFY(frmMain->isRunning());
-    QVERIFY(!frmMain->checkDir->isEnabled());
+    QVERIFY(!ui().checkDir->isEnabled());
     QVERIFY(!undoAction()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!frmMain->isRunning(), RunEndMs);
 }
@@ -140,16 +141,16 @@ void TestMainWindowUndo::undoAfterDirectoryRun()
                                                  "ber.Txt")};
     for (const QString &name : original)
         makeFile(dir + QLatin1Char('/') + name);
-    frmMain->textDir->setText(QDir::toNativeSeparators(dir));
+    ui().textDir->setText(QDir::toNativeSeparators(dir));
     QVERIFY(!undoAction()->isEnabled());
     runAndWait();
     QCOMPARE(namesIn(dir), sortedNames({QStringLiteral("my trip to paris.jpg"),
                                         QStringLiteral("already right.txt"),
                                         QString::fromUtf8("\xC3\x84rger \xC3\x9C"
                                                           "ber.txt")}));
-    const QStringList runLog = frmMain->listOutput->items();
+    const QStringList runLog = ui().listOutput->items();
     QVERIFY(undoAction()->isEnabled());
-    const int extentAfterRun = frmMain->listOutput->scrollWidth();
+    const int extentAfterRun = ui().listOutput->scrollWidth();
 
     pressUndoAndWait();
     QCOMPARE(namesIn(dir), sortedNames(original));
@@ -161,10 +162,10 @@ void TestMainWindowUndo::undoAfterDirectoryRun()
         if (sides[0] != sides[1])
             expected.prepend(sides[1] + QStringLiteral(" >> ") + sides[0]);
     }
-    QCOMPARE(frmMain->listOutput->items(), expected);
-    QVERIFY(frmMain->listOutput->scrollWidth() >= extentAfterRun);
+    QCOMPARE(ui().listOutput->items(), expected);
+    QVERIFY(ui().listOutput->scrollWidth() >= extentAfterRun);
     QVERIFY(undoAction()->isEnabled());
-    QVERIFY(frmMain->checkDir->isEnabled());
+    QVERIFY(ui().checkDir->isEnabled());
 
     // Ctrl+Z after the undo redoes the run.
     pressUndoAndWait();
@@ -172,7 +173,7 @@ void TestMainWindowUndo::undoAfterDirectoryRun()
                                         QStringLiteral("already right.txt"),
                                         QString::fromUtf8("\xC3\x84rger \xC3\x9C"
                                                           "ber.txt")}));
-    QCOMPARE(frmMain->listOutput->count(), 2);
+    QCOMPARE(ui().listOutput->count(), 2);
 }
 
 void TestMainWindowUndo::undoAfterFilesRunNamesTheListAgain()
@@ -181,12 +182,12 @@ void TestMainWindowUndo::undoAfterFilesRunNamesTheListAgain()
                             dir_->filePath(QStringLiteral("beta.md"))};
     for (const QString &path : paths)
         makeFile(path);
-    QTest::mouseClick(frmMain->checkFiles, Qt::LeftButton);
-    frmMain->listFiles->addItems(paths);
-    frmMain->toggleCase->setChecked(true);
+    QTest::mouseClick(ui().checkFiles, Qt::LeftButton);
+    ui().listFiles->addItems(paths);
+    ui().toggleCase->setChecked(true);
     runAndWait();
     QCOMPARE(namesIn(dir_->path()), (QStringList{"ALPHA.TXT", "BETA.MD"}));
-    QCOMPARE(frmMain->listFiles->items(), paths);
+    QCOMPARE(ui().listFiles->items(), paths);
 
     pressUndoAndWait();
     QCOMPARE(namesIn(dir_->path()), (QStringList{"Alpha.TXT", "beta.md"}));
@@ -205,7 +206,7 @@ void TestMainWindowUndo::undoFromTheContextMenuAndItsState()
     QCOMPARE(undoAction()->text(), QStringLiteral("Undo this run"));
 
     makeFile(dir_->filePath(QStringLiteral("Loud.TXT")));
-    frmMain->textDir->setText(dir_->path());
+    ui().textDir->setText(dir_->path());
     runAndWait();
     QMenu menu;
     frmMain->logActions()->fillMenu(menu);
@@ -226,16 +227,16 @@ void TestMainWindowUndo::undoFromTheContextMenuAndItsState()
     const QString heldPath = dir_->filePath(QStringLiteral("Loud.TXT"));
     held.holdAt = heldPath.toStdString();
     frmMain->setFileServices(&held);
-    QTest::mouseClick(frmMain->checkFiles, Qt::LeftButton);
-    frmMain->listFiles->addItem(heldPath);
+    QTest::mouseClick(ui().checkFiles, Qt::LeftButton);
+    ui().listFiles->addItem(heldPath);
     QTest::mouseClick(goButton(), Qt::LeftButton);
     QTRY_VERIFY(held.isHolding());
     QVERIFY(!undoAction()->isEnabled());
     frmMain->undoLastRun();
-    QTest::keyClick(frmMain->listOutput, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(ui().listOutput, Qt::Key_Z, Qt::ControlModifier);
     held.release();
     QTRY_VERIFY_WITH_TIMEOUT(!frmMain->isRunning(), RunEndMs);
-    QCOMPARE(frmMain->listOutput->items(),
+    QCOMPARE(ui().listOutput->items(),
              QStringList{heldPath + " >> " + dir_->filePath(QStringLiteral("loud.txt"))});
     frmMain->setFileServices(nullptr);
 }
@@ -243,7 +244,7 @@ void TestMainWindowUndo::undoFromTheContextMenuAndItsState()
 void TestMainWindowUndo::nextRunForgetsTheLastOne()
 {
     makeFile(dir_->filePath(QStringLiteral("Upper.TXT")));
-    frmMain->textDir->setText(dir_->path());
+    ui().textDir->setText(dir_->path());
     runAndWait();
     QVERIFY(undoAction()->isEnabled());
     // This run renames nothing: there is nothing to undo any more, not even the one before.
@@ -256,7 +257,7 @@ void TestMainWindowUndo::nextRunForgetsTheLastOne()
 
 void TestMainWindowUndo::copySelectedAndAll()
 {
-    TListBox *log = frmMain->listOutput;
+    TListBox *log = ui().listOutput;
     const QStringList lines{QStringLiteral("/a/One.TXT >> /a/one.txt"),
                             QString::fromUtf8("/a/\xC3\x84.TXT >> /a/\xC3\x84.txt (failed: x)"),
                             QStringLiteral("/a/Three >> /a/three")};
@@ -367,17 +368,17 @@ void TestMainWindowUndo::drops()
     else
         data.setUrls(urls);
 
-    QTest::mouseClick(filesMode ? frmMain->checkFiles : frmMain->checkDir, Qt::LeftButton);
-    frmMain->textDir->setText(QStringLiteral("typed before"));
+    QTest::mouseClick(filesMode ? ui().checkFiles : ui().checkDir, Qt::LeftButton);
+    ui().textDir->setText(QStringLiteral("typed before"));
     // Sent where the desktop sends it: to the control under the pointer that takes drops, from
     // which the toolkit passes a refusal on to the window.
-    QWidget *target = where == OnDirectoryField ? static_cast<QWidget *>(frmMain->textDir)
+    QWidget *target = where == OnDirectoryField ? static_cast<QWidget *>(ui().textDir)
                                                 : static_cast<QWidget *>(frmMain);
     QPoint at(5, 5);
     if (where == OnWindow)
         at = goButton()->mapTo(frmMain, QPoint(2, 2));
     if (where == OnFileList)
-        at = frmMain->listFiles->mapTo(frmMain, frmMain->listFiles->rect().center());
+        at = ui().listFiles->mapTo(frmMain, ui().listFiles->rect().center());
     QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     QCOMPARE(enter.isAccepted(), taken);
@@ -392,20 +393,20 @@ void TestMainWindowUndo::drops()
 
     const bool folderTaken = taken && what == AFolder;
     const bool filesTaken = taken && what == TwoFiles;
-    QCOMPARE(frmMain->textDir->text(),
+    QCOMPARE(ui().textDir->text(),
              folderTaken ? QDir::toNativeSeparators(folder) : QStringLiteral("typed before"));
-    QCOMPARE(frmMain->checkDir->isChecked(), folderTaken || !filesMode);
-    QCOMPARE(frmMain->textDir->isEnabled(), frmMain->checkDir->isChecked());
+    QCOMPARE(ui().checkDir->isChecked(), folderTaken || !filesMode);
+    QCOMPARE(ui().textDir->isEnabled(), ui().checkDir->isChecked());
     QStringList expectedList;
     if (filesTaken) {
         for (const QString &path : files)
             expectedList << QDir::toNativeSeparators(path);
     }
-    QCOMPARE(frmMain->listFiles->items(), expectedList);
+    QCOMPARE(ui().listFiles->items(), expectedList);
     // Nothing is renamed by a drop.
     QVERIFY(!frmMain->isRunning());
     QCOMPARE(namesIn(dir_->path()), (QStringList{"Dropped Folder", "One.TXT", "two.txt"}));
-    QCOMPARE(frmMain->listOutput->count(), 0);
+    QCOMPARE(ui().listOutput->count(), 0);
 }
 
 QTEST_MAIN(TestMainWindowUndo)

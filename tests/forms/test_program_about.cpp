@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "designed_layout.h"
+#include "first_layout.h"
 #include "real_program.h"
 
 class TestProgramAbout : public QObject {
@@ -31,27 +33,36 @@ void TestProgramAbout::aboutButtonOpensTheDialog()
     // Created at start-up, hidden.
     QVERIFY(program.visibleWindow(aboutCaption).isEmpty());
 
-    // No window manager here: the main window stands at its designed place, 667, 141, 505 x 361.
-    const QPoint mainOrigin(667, 141);
-    const auto clickAboutButton = [&] { program.click(mainOrigin + QPoint(474 + 11, 7 + 11)); };
+    // No window manager here: the main window stands at its designed place.
+    const DesignedLayout main(QStringLiteral("main"));
+    const DesignedLayout about(QStringLiteral("about"));
+    const QPoint mainOrigin = main.position();
+    const auto clickAboutButton = [&] { program.click(mainOrigin + firstPointOf("btnAbout")); };
     clickAboutButton();
     QString aboutId = program.waitForWindow(aboutCaption, true);
     QVERIFY2(!aboutId.isEmpty(), "the About dialog did not appear");
 
-    // Centred over the main window: 667 + (505 - 275) / 2, 141 + (361 - 209) / 2.
+    // Centred over the main window (782, 217 at the designed places and sizes).
+    const QSize size = about.size();
+    const QPoint origin = mainOrigin
+                          + QPoint((main.size().width() - size.width()) / 2,
+                                   (main.size().height() - size.height()) / 2);
     const QString geometry = program.windowGeometry(aboutId);
-    for (const char *expected : {"X=782", "Y=217", "WIDTH=275", "HEIGHT=209"})
-        QVERIFY2(geometry.contains(QLatin1String(expected)), qPrintable(geometry));
+    for (const QString &expected :
+         {QStringLiteral("X=%1").arg(origin.x()), QStringLiteral("Y=%1").arg(origin.y()),
+          QStringLiteral("WIDTH=%1").arg(size.width()),
+          QStringLiteral("HEIGHT=%1").arg(size.height())})
+        QVERIFY2(geometry.contains(expected), qPrintable(geometry));
 
     // Its pixels once painted: the sky gradient, the red address, the OK button's border.
-    const QPoint origin(782, 217);
+    const QPoint okBorder =
+        about.windowProperty(QStringLiteral("btnOKGeometry")).toRect().topLeft() + QPoint(0, 12);
     QImage screen;
     const bool painted = program.waitForScreen(
         [&](const QImage &shot) {
             return near(shot.pixelColor(origin + QPoint(5, 208)), QColor(193, 224, 255),
                         ScreenTolerance)
-                   && near(shot.pixelColor(origin + QPoint(192, 188)), QColor(0, 89, 179),
-                           ScreenTolerance);
+                   && near(shot.pixelColor(origin + okBorder), QColor(0, 89, 179), ScreenTolerance);
         },
         &screen);
     QVERIFY2(!screen.isNull(), "import gave no screenshot");

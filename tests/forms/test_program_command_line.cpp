@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "designed_layout.h"
+#include "first_layout.h"
 #include "real_program.h"
 
 class TestProgramCommandLine : public QObject {
@@ -182,11 +184,12 @@ void TestProgramCommandLine::directoryFillsField()
     QVERIFY2(program.start(Program, {folder.path()}), qPrintable(program.failure()));
     const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
     QVERIFY2(!id.isEmpty(), "the program's window did not appear");
-    const QPoint origin(667, 141);
+    const QPoint origin = DesignedLayout(QStringLiteral("main")).position();
     QImage screen;
     QVERIFY2(program.waitForScreen(
                  [&](const QImage &shot) {
-                     const QColor go = shot.pixelColor(origin + QPoint(422 + 6, 331 + 18));
+                     const QColor go =
+                         shot.pixelColor(origin + firstPlaceOf("btnGo").topLeft() + QPoint(6, 18));
                      return go.green() > go.red() + 40 && go.green() > go.blue() + 40;
                  },
                  &screen),
@@ -195,7 +198,7 @@ void TestProgramCommandLine::directoryFillsField()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{FileName});
 
     // Go renames what the field names, though nobody typed into it.
-    program.click(origin + QPoint(459, 343)); // btnGo
+    program.click(origin + firstPointOf("btnGo"));
     QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files),
                               QStringList{FileName.toLower()}, 15000);
 

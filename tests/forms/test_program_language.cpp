@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "designed_layout.h"
+#include "first_layout.h"
 #include "real_program.h"
 
 class TestProgramLanguage : public QObject {
@@ -108,12 +110,12 @@ void TestProgramLanguage::followsLocale()
 
     const QString mainId = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
     QVERIFY2(!mainId.isEmpty(), "the program's window did not appear");
-    const QPoint origin(667, 141);
+    const QPoint origin = DesignedLayout(QStringLiteral("main")).position();
 
     // The toolkit's folder chooser, from the button right of the directory field.
     const QString folderCaption =
         german ? QStringLiteral("Verzeichnis suchen") : QStringLiteral("Find Directory");
-    program.click(origin + QPoint(490, 50));
+    program.click(origin + firstPointOf("textDir.browse"));
     const QString folderId = program.waitForWindow(pattern(folderCaption), true);
     QVERIFY2(!folderId.isEmpty(), qPrintable(folderCaption + " did not appear"));
     QCOMPARE(caption(program, folderId), folderCaption);
@@ -121,15 +123,15 @@ void TestProgramLanguage::followsLocale()
              "Escape did not close the folder dialog");
 
     // The case rule is ASCII's in every language: ß, Ä and Ü stay.
-    program.click(origin + QPoint(459, 343)); // btnGo
+    program.click(origin + firstPointOf("btnGo"));
     QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files),
                               QStringList{QStringLiteral("straße Ärger Ünd.txt")}, 15000);
 
     // Our own caption on the file dialog.
     const QString filesCaption =
         german ? QStringLiteral("Vorhandene Datei öffnen") : QStringLiteral("Open existing file");
-    program.click(origin + QPoint(20, 80));   // checkFiles
-    program.click(origin + QPoint(490, 107)); // btnAddFile
+    program.click(origin + firstPointOf("checkFiles"));
+    program.click(origin + firstPointOf("btnAddFile"));
     const QString filesId = program.waitForWindow(pattern(filesCaption), true);
     QVERIFY2(!filesId.isEmpty(), qPrintable(filesCaption + " did not appear"));
     QCOMPARE(caption(program, filesId), filesCaption);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "designed_layout.h"
 #include "real_program.h"
 
 class TestProgramNoSettings : public QObject {
@@ -66,7 +67,7 @@ void TestProgramNoSettings::dialogsLeaveNoSettings()
     const QString mainId = program.waitForWindow(mainCaption, true);
     QVERIFY2(!mainId.isEmpty(), "the program's window did not appear");
     // No window manager here: the main window stands at its designed place.
-    const QPoint origin(667, 141);
+    const QPoint origin = DesignedLayout(QStringLiteral("main")).position();
 
     const QString failed = program.openAndCancelDialogs(origin, QStringLiteral("^Find Directory$"));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "designed_layout.h"
+#include "first_layout.h"
 #include "real_program.h"
 
 class TestProgramUndo : public QObject {
@@ -44,10 +46,10 @@ void TestProgramUndo::runThenCtrlZ()
     QStringList sortedBefore = before;
     sortedBefore.sort();
 
-    const QPoint origin(667, 141);
-    program.click(origin + QPoint(200, 50)); // textDir
+    const QPoint origin = DesignedLayout(QStringLiteral("main")).position();
+    program.click(origin + firstPointOf("textDir"));
     program.xdotool({"type", "--delay", "5", folder.path()});
-    program.click(origin + QPoint(459, 343)); // btnGo
+    program.click(origin + firstPointOf("btnGo"));
     QStringList after{QStringLiteral("holiday photo.jpg"), QStringLiteral("already.txt"),
                       QString::fromUtf8("gr\xC3\xBC\xC3\x9F"
                                         "e aus köln.txt")};

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "designed_layout.h"
+#include "first_layout.h"
 #include "http_test_server.h"
 #include "real_program.h"
 
@@ -41,10 +43,10 @@ void TestProgramUpdate::closesPromptlyWhileTheCheckWaits()
         QFile file(folder.path() + QStringLiteral("/Holiday PHOTO.JPG"));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    const QPoint origin(667, 141);
-    program.click(origin + QPoint(200, 50)); // textDir
+    const QPoint origin = DesignedLayout(QStringLiteral("main")).position();
+    program.click(origin + firstPointOf("textDir"));
     program.xdotool({"type", "--delay", "5", folder.path()});
-    program.click(origin + QPoint(459, 343)); // btnGo
+    program.click(origin + firstPointOf("btnGo"));
     const QStringList renamed{QStringLiteral("holiday photo.jpg")};
     QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files), renamed, 15000);
     QCOMPARE(server.connectionCount(), 1);

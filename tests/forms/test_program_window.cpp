@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "designed_layout.h"
+#include "first_layout.h"
 #include "real_program.h"
 
 class TestProgramWindow : public QObject {
@@ -32,30 +34,33 @@ void TestProgramWindow::opensPaintsAndCloses()
     const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
     QVERIFY2(!id.isEmpty(), "the program's window did not appear");
 
-    // Its place and client size, with no window manager to move it.
+    // Its place and client size as designed, with no window manager to move it.
+    const DesignedLayout designed(QStringLiteral("main"));
+    const QPoint origin = designed.position();
+    const QSize client = designed.size();
     const QString geometry = program.windowGeometry(id);
-    QVERIFY2(geometry.contains(QStringLiteral("X=667")), qPrintable(geometry));
-    QVERIFY2(geometry.contains(QStringLiteral("Y=141")), qPrintable(geometry));
-    QVERIFY2(geometry.contains(QStringLiteral("WIDTH=505")), qPrintable(geometry));
-    QVERIFY2(geometry.contains(QStringLiteral("HEIGHT=361")), qPrintable(geometry));
+    for (const QString &field :
+         {QStringLiteral("X=%1").arg(origin.x()), QStringLiteral("Y=%1").arg(origin.y()),
+          QStringLiteral("WIDTH=%1").arg(client.width()),
+          QStringLiteral("HEIGHT=%1").arg(client.height())})
+        QVERIFY2(geometry.contains(field), qPrintable(geometry));
 
     // Its pixels, once painted: the sky gradient, the green Go button, no notice.
-    const QPoint origin(667, 141);
+    const QPoint bottom = origin + QPoint(client.width() / 2, client.height() - 1);
+    const QPoint top = origin + QPoint(client.width() / 2, 0);
     QImage screen;
     const bool painted = program.waitForScreen(
         [&](const QImage &shot) {
-            return near(shot.pixelColor(origin + QPoint(250, 360)), QColor(193, 224, 255),
-                        ScreenTolerance);
+            return near(shot.pixelColor(bottom), QColor(193, 224, 255), ScreenTolerance);
         },
         &screen);
     QVERIFY2(!screen.isNull(), "import gave no screenshot");
-    QVERIFY2(painted, qPrintable(screen.pixelColor(origin + QPoint(250, 360)).name()));
-    QVERIFY2(
-        near(screen.pixelColor(origin + QPoint(250, 0)), QColor(255, 255, 255), ScreenTolerance),
-        qPrintable(screen.pixelColor(origin + QPoint(250, 0)).name()));
-    const QColor go = screen.pixelColor(origin + QPoint(422 + 6, 331 + 18));
+    QVERIFY2(painted, qPrintable(screen.pixelColor(bottom).name()));
+    QVERIFY2(near(screen.pixelColor(top), QColor(255, 255, 255), ScreenTolerance),
+             qPrintable(screen.pixelColor(top).name()));
+    const QColor go = screen.pixelColor(origin + firstPlaceOf("btnGo").topLeft() + QPoint(6, 18));
     QVERIFY2(go.green() > go.red() + 40 && go.green() > go.blue() + 40, qPrintable(go.name()));
-    const QColor notice = screen.pixelColor(origin + QPoint(252, 343));
+    const QColor notice = screen.pixelColor(origin + firstPlaceOf("panelUpdate").center());
     QVERIFY2(notice.blue() > notice.red(), qPrintable(notice.name()));
 
     // It renames for real: type a folder into the directory field, press Go.
@@ -65,9 +70,9 @@ void TestProgramWindow::opensPaintsAndCloses()
         QFile file(folder.path() + QStringLiteral("/Holiday PHOTO.JPG"));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    program.click(origin + QPoint(200, 50)); // textDir
+    program.click(origin + firstPointOf("textDir"));
     program.xdotool({"type", "--delay", "5", folder.path()});
-    program.click(origin + QPoint(459, 343)); // btnGo
+    program.click(origin + firstPointOf("btnGo"));
     const QStringList renamed{QStringLiteral("holiday photo.jpg")};
     QTRY_COMPARE_WITH_TIMEOUT(QDir(folder.path()).entryList(QDir::Files), renamed, 15000);
 
@@ -87,9 +92,9 @@ void TestProgramWindow::renamesByKeyboardAlone()
     QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM)), qPrintable(program.failure()));
     const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
     QVERIFY2(!id.isEmpty(), "the program's window did not appear");
-    const QPoint origin(667, 141);
+    const QPoint origin = DesignedLayout(QStringLiteral("main")).position();
     // The file list's face: grey while disabled (directory mode), white once its mode is chosen.
-    const QPoint fileList = origin + QPoint(250, 150);
+    const QPoint fileList = origin + firstPointOf("listFiles");
     const auto listIsWhite = [&](bool white) {
         QImage screen;
         return program.waitForScreen(

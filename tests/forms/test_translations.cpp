@@ -23,6 +23,7 @@
 #include "controls/t_open_dialog.h"
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
+#include "main_controls.h"
 #include "product.h"
 
 class TestTranslations : public QObject {
@@ -65,10 +66,10 @@ QMap<QString, QString> textsOfWindows()
                 texts[key + ".text"] = label->text();
         }
     }
-    frmMain->toggleCase->click();
-    texts["toggleCase.pressed"] = frmMain->toggleCase->text();
-    texts["OpenDialog1.title"] = frmMain->OpenDialog1->title();
-    texts["OpenDialog1.filter"] = frmMain->OpenDialog1->filter();
+    ui().toggleCase->click();
+    texts["toggleCase.pressed"] = ui().toggleCase->text();
+    texts["OpenDialog1.title"] = ui().OpenDialog1->title();
+    texts["OpenDialog1.filter"] = ui().OpenDialog1->filter();
     application.destroyForms();
     return texts;
 }
@@ -89,13 +90,13 @@ QStringList upperCaseLog()
     for (const char *name : {"readme", "README", "Straße ärger.txt"})
         writeFile(dir + '/' + QString::fromUtf8(name));
     application.createForm(frmMain);
-    frmMain->toggleCase->click();
-    frmMain->textDir->setText(dir);
+    ui().toggleCase->click();
+    ui().textDir->setText(dir);
     frmMain->findChild<QAbstractButton *>(QStringLiteral("btnGo"))->click();
     // The run works on a thread of its own; its log is whole once it has ended.
     if (!QTest::qWaitFor([] { return !frmMain->isRunning(); }, 60000))
         return {};
-    QStringList lines = frmMain->listOutput->items();
+    QStringList lines = ui().listOutput->items();
     application.destroyForms();
     lines.replaceInStrings(temp.path(), QStringLiteral("TEMP"));
     lines.sort();

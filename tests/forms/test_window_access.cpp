@@ -21,13 +21,14 @@
 #include "form_test_support.h"
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
+#include "main_controls.h"
 
 namespace {
 
 QWidget *widgetNamed(const QString &name)
 {
     if (name == QLatin1String("textDir.browse"))
-        return frmMain->textDir->browseButton();
+        return ui().textDir->browseButton();
     if (name == QLatin1String("TfrmMain"))
         return frmMain;
     if (name == QLatin1String("TfrmAbout"))
@@ -96,7 +97,7 @@ void TestWindowAccess::init()
     application.createForm(frmMain);
     application.createForm(frmAbout);
     QVERIFY(frmMain && frmAbout);
-    frmMain->updatesTimer->stop();
+    ui().updatesTimer->stop();
     frmMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
 }
@@ -148,7 +149,7 @@ void TestWindowAccess::accessibleControls()
 
 void TestWindowAccess::caseToggleStateNamesTheCase()
 {
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(frmMain->toggleCase);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(ui().toggleCase);
     QVERIFY(iface);
     QVERIFY(iface->state().checkable);
     QVERIFY(!iface->state().checked); // lower case at start
@@ -156,9 +157,9 @@ void TestWindowAccess::caseToggleStateNamesTheCase()
     QVERIFY(actions);
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
     actions->doAction(QAccessibleActionInterface::toggleAction());
-    QVERIFY(frmMain->toggleCase->isChecked());
+    QVERIFY(ui().toggleCase->isChecked());
     QVERIFY(iface->state().checked);
-    QCOMPARE(frmMain->toggleCase->text(), QStringLiteral("Uppercase"));
+    QCOMPARE(ui().toggleCase->text(), QStringLiteral("Uppercase"));
     // The name stays while the caption follows the state.
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Upper case"));
 }
@@ -215,7 +216,7 @@ void TestWindowAccess::labelsReadableOnDarkDesktop()
     QWidget *label = widgetNamed(control);
     QVERIFY(label);
     // Fields and lists on the light panel take light colours too.
-    QCOMPARE(frmMain->listOutput->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(ui().listOutput->palette().color(QPalette::Base), QColor(Qt::white));
 
     auto *panel = qobject_cast<TXiPanel *>(label->parentWidget());
     QVERIFY(panel);
@@ -263,8 +264,8 @@ void TestWindowAccess::controlsOnPanelsFitThePanel()
     const QPalette desktop = QApplication::palette();
     // The field, the lists and the toggle on the light panel: light faces under a dark desktop,
     // the desktop's own under a light one.
-    for (QWidget *control : std::initializer_list<QWidget *>{
-             frmMain->textDir, frmMain->listOutput, frmMain->listFiles, frmMain->toggleCase}) {
+    for (QWidget *control : std::initializer_list<QWidget *>{ui().textDir, ui().listOutput,
+                                                             ui().listFiles, ui().toggleCase}) {
         const QPalette p = control->palette();
         const auto colour = [&p](QPalette::ColorRole role) {
             return p.color(QPalette::Active, role); // the file list is disabled at start
@@ -286,8 +287,8 @@ void TestWindowAccess::controlsOnPanelsFitThePanel()
             radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
         return radio->grab(indicator).toImage().convertToFormat(QImage::Format_RGB32);
     };
-    const QImage checked = mark(frmMain->checkDir);
-    const QImage unchecked = mark(frmMain->checkFiles);
+    const QImage checked = mark(ui().checkDir);
+    const QImage unchecked = mark(ui().checkFiles);
     QCOMPARE(checked.size(), unchecked.size());
     int apart = 0;
     double strongest = 1;
