@@ -75,8 +75,8 @@ enum class CaseStep : unsigned char {
     InPlace,   // one plain rename respells (exfat-fuse, FUSE FAT)
     Temporary, // neither respells: two no-replace renames through a temporary name (Linux's own
                // FAT, Wine's volume)
-    Link,      // neither respells and there is no no-replace rename: through a link, where the
-               // volume has links
+    Link,      // neither respells and there is no no-replace rename: none is safe (a link
+               // is not, where names fold: see case_mover.h)
 };
 
 // Whether a volume's links were tried in a directory.
@@ -661,9 +661,13 @@ bool CaseMover::linksWork(Directory &dir)
 
 // A rename where the volume has no no-replace rename: old name -> fresh name, link fresh ->
 // wanted, unlink fresh. Only the fresh name, which no other program can know, is ever removed.
+// Never in a directory that folds case: see case_mover.h.
 MoveOutcome CaseMover::throughLink(Directory &dir, const std::string &from,
                                    const std::string &wanted)
 {
+    probe(dir);
+    if (dir.rule != CaseRule::Respects)
+        return failed(NoSafeRenameReason);
     const EntryType type = dir.access->typeOf(from, Links::NotFollowed);
     if (type == EntryType::None)
         return failed(GoneReason);

@@ -30,7 +30,15 @@
 //     linked back to the old one, refused in turn where the old name was taken meanwhile, and the
 //     line says the entry is left under the fresh name. Only a name that reaches the entry under
 //     another name as well (the fresh one) is ever unlinked. Only regular files go this way, on a
-//     directory whose links were tried on a probe file of the run's own.
+//     directory whose links were tried on a probe file of the run's own, and only where the
+//     probe showed the directory to respect case. A FUSE volume that folds case (lowntfs-3g -o
+//     ignore_case) does it unseen by the system, whose name cache keeps each spelling apart: a
+//     spelling the run looked at can still reach, in that cache, a file another program has
+//     since replaced through another spelling. The rename goes by name, so the volume moves the
+//     new file to the fresh name, while the link goes by the file the cache remembers, whose
+//     number the volume may meanwhile have given to another program's next file; the unlink of
+//     the fresh name would then remove the new file. So there no step is safe and the change
+//     is refused (volumes that fold case in the system itself have the no-replace rename).
 // The probe and the temporary names are of the program's own kind (isOwnName): a run leaves every
 // such entry alone, so no run can falsify another's probe or move its temporary.
 //

@@ -67,8 +67,9 @@ const Behaviour NoFlagRespectsCase{"no_flag_respects_case", false, false, Self::
                                    Self::Respell};
 const Behaviour NoFlagNoLinks{"no_flag_no_links", false, false, Self::Respell,
                               Self::Respell,      0,     false, false};
+// No safe step: a link is not where names fold unseen by the system.
 const Behaviour LowNtfsIgnoringCase{
-    "lowntfs_ignore_case", true, false, Self::Refuse, Self::Respell, 0, true, true, true};
+    "lowntfs_ignore_case", true, false, Self::Refuse, Self::Respell, 0, false, true, true};
 
 struct Step {
     std::string kind; // "noreplace", "inplace" or "link"
@@ -423,10 +424,17 @@ TEST_P(EveryVolume, ListedPathTypedInAnotherCaseGetsTheSpellingAskedFor)
     dir->add("mixed.txt", "2");
     const std::vector<std::string> lines =
         runFiles(volume, {"/v/d/ABC", "/v/d/Mixed.TXT"}, CaseMode::Upper);
-    EXPECT_EQ(lines, (std::vector<std::string>{"/v/d/ABC >> /v/d/ABC",
-                                               "/v/d/Mixed.TXT >> /v/d/MIXED.TXT"}));
-    EXPECT_EQ(dir->names(), (std::vector<std::string>{"ABC", "MIXED.TXT"}));
-    EXPECT_EQ(dir->contentsOf("ABC"), "1");
+    if (behaviour.canRename) {
+        EXPECT_EQ(lines, (std::vector<std::string>{"/v/d/ABC >> /v/d/ABC",
+                                                   "/v/d/Mixed.TXT >> /v/d/MIXED.TXT"}));
+        EXPECT_EQ(dir->names(), (std::vector<std::string>{"ABC", "MIXED.TXT"}));
+    } else {
+        const std::string refused = std::string(" (failed: ") + NoSafeRenameReason + ")";
+        EXPECT_EQ(lines, (std::vector<std::string>{"/v/d/ABC >> /v/d/ABC" + refused,
+                                                   "/v/d/Mixed.TXT >> /v/d/MIXED.TXT" + refused}));
+        EXPECT_EQ(dir->names(), (std::vector<std::string>{"abc", "mixed.txt"}));
+    }
+    EXPECT_EQ(dir->contentsOf(dir->names().front()), "1");
     EXPECT_LE(dir->listings, 4);
 }
 
@@ -961,7 +969,8 @@ TEST(CaseMoverHeldDirectory, AFolderReplacedMidRunIsOpenedAfresh)
 }
 
 // A listing that shows every name in lower case hides the stored spelling: a name with bytes
-// beyond ASCII is refused, with its stored spelling and content kept; one of ASCII only changes.
+// beyond ASCII is refused for that, with its stored spelling and content kept; one of ASCII only
+// for the lack of a safe step there.
 TEST(CaseMoverHiddenSpellings, NonAsciiNamesAreRefusedWhereTheListingHidesSpellings)
 {
     FakeVolume volume;
@@ -975,8 +984,9 @@ TEST(CaseMoverHiddenSpellings, NonAsciiNamesAreRefusedWhereTheListingHidesSpelli
                                                "cole.txt >> /v/d/\xC3\xA9"
                                                "COLE.TXT (failed: "
                                                    + std::string(HiddenSpellingReason) + ")",
-                                               "/v/d/report.txt >> /v/d/REPORT.TXT"}));
-    EXPECT_EQ(dir->names(), (std::vector<std::string>{"REPORT.TXT", "\xC3\x89"
+                                               "/v/d/report.txt >> /v/d/REPORT.TXT (failed: "
+                                                   + std::string(NoSafeRenameReason) + ")"}));
+    EXPECT_EQ(dir->names(), (std::vector<std::string>{"Report.TXT", "\xC3\x89"
                                                                     "COLE.txt"}));
     EXPECT_EQ(dir->contents(), (std::vector<std::string>{"ecole", "report"}));
 }

@@ -102,34 +102,35 @@ TEST_F(Ntfs3g, NamesOfTheProgramsOwnKindAreLeftAlone)
                                      "report.txt.vastrel-12-89abcdef01234567", "PLAIN.TXT"}));
 }
 
-// The listing shows every name in lower case: names of ASCII only change as asked; a name with
-// other bytes, whose stored spelling the listing hides, is refused and keeps its content.
-TEST_F(LowNtfs3gIgnoringCase, OnlyAsciiNamesChangeWhereTheListingHidesSpellings)
+// The listing shows every name in lower case, and the volume folds case unseen by the system: no
+// step can change a name's case safely there. Every change is refused with its reason, a name with
+// bytes beyond ASCII for its hidden stored spelling first, and every name keeps its content.
+TEST_F(LowNtfs3gIgnoringCase, EveryCaseChangeIsRefusedWithItsReason)
 {
     dir().write("Report.Txt", "report");
     dir().write("École.txt", "ecole");
     const RunLog upper = runDirectory(dir().text(), CaseMode::Upper);
     ASSERT_EQ(upper.lines.size(), 2u);
-    EXPECT_EQ(sorted(upper.lines), sorted({arrow("report.txt", "REPORT.TXT"),
-                                           arrow("école.txt", "éCOLE.TXT")
-                                               + " (failed: " + HiddenSpellingReason + ")"}));
+    EXPECT_EQ(
+        sorted(upper.lines),
+        sorted({arrow("report.txt", "REPORT.TXT") + " (failed: " + NoSafeRenameReason + ")",
+                arrow("école.txt", "éCOLE.TXT") + " (failed: " + HiddenSpellingReason + ")"}));
     // Typed as stored: É is no ASCII letter, and still no change of case can be made safely.
-    const RunLog files = runFiles({dir().prefix() + "École.txt"}, CaseMode::Lower);
-    EXPECT_EQ(files.lines, std::vector<std::string>{arrow("École.txt", "École.txt")
-                                                    + " (failed: " + HiddenSpellingReason + ")"});
-    EXPECT_EQ(dir().read("REPORT.TXT"), "report");
+    const RunLog files =
+        runFiles({dir().prefix() + "École.txt", dir().prefix() + "Report.Txt"}, CaseMode::Lower);
+    EXPECT_EQ(files.lines,
+              (std::vector<std::string>{
+                  arrow("École.txt", "École.txt") + " (failed: " + HiddenSpellingReason + ")",
+                  arrow("Report.Txt", "report.txt") + " (failed: " + NoSafeRenameReason + ")"}));
+    EXPECT_EQ(dir().read("Report.Txt"), "report");
     EXPECT_EQ(dir().read("École.txt"), "ecole");
-    EXPECT_EQ(dir().names().size(), 2u);
+    EXPECT_EQ(dir().names(), sorted({"report.txt", "école.txt"})) << "as listed: nothing added";
 }
 
-// Not yet held: about one run in a dozen here loses a save, with a line that reads as done. The
-// link step relies on the volume refusing a name taken in another spelling; the kernel's name
-// cache keeps a spelling our own rename just vacated as absent, and a save made under another
-// spelling meanwhile may not stop lowntfs-3g from linking onto it. Left in, skipped with its
-// reason, until the mover refuses that step on such a volume.
+// A save racing the run, where the system's name cache and the volume can disagree on what a
+// spelling reaches (see case_mover.h): no save is lost and no line reads as done falsely.
 TEST_F(LowNtfs3gIgnoringCase, AtomicSavesOfTheOldNamesLoseNothing)
 {
-    GTEST_SKIP() << "lowntfs-3g -o ignore_case: a save racing the link step is not yet kept";
     raceAtomicSaves(testing::NameCache::FoldsBehindIt);
 }
 
