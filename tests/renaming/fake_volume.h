@@ -33,6 +33,11 @@ struct Behaviour {
     Self plainSelf;              // where names fold (Linux's own FAT, Wine: Nothing)
     bool hardLinks;              // FAT and exFAT have none
     bool listsLowerCase = false; // the listing hides stored spellings (lowntfs-3g ignore_case)
+    // Folds case unseen by the system (a FUSE volume: lowntfs-3g ignore_case): the system's name
+    // cache keeps each spelling apart, so a spelling looked at can still reach, for the system, a
+    // file another program has since replaced through another spelling, while renames and
+    // unlinks go by name; and the volume gives a gone file's number to the next file made.
+    bool foldsUnseen = false;
 };
 
 // Names compared as a volume that folds case compares them: ASCII and the two-byte Latin-1
@@ -101,6 +106,10 @@ public:
     std::vector<std::string> forbidden; // steps of the tool of a kind the run may not make
     std::vector<std::string> changes;   // who made each change, in order
     int nextId = 1;
+    // Where a volume folds case unseen: the system's name cache, (directory, exact spelling) ->
+    // file, and the numbers of gone files, which the volume gives again.
+    std::map<std::pair<int, std::string>, int> cached;
+    std::vector<int> freedNumbers;
 
     int makeDir(const std::string &prefix, const Behaviour &behaviour)
     {
@@ -205,6 +214,21 @@ public:
         const int at = find(dir, name);
         return at < 0 ? nullptr : &dir.links[static_cast<std::size_t>(at)];
     }
+    // The file a spelling reaches for the system: where the volume folds case unseen, the one its
+    // name cache remembers for that spelling, else the volume's (then remembered).
+    std::optional<int> systemLookup(const Dir &dir, const std::string &name)
+    {
+        if (dir.behaviour.foldsUnseen) {
+            if (const auto found = cached.find({dir.id, name}); found != cached.end())
+                return found->second;
+        }
+        const Link *link = linkAt(dir, name);
+        if (!link)
+            return std::nullopt;
+        if (dir.behaviour.foldsUnseen)
+            cached[{dir.id, name}] = link->inode;
+        return link->inode;
+    }
 
     // The system's calls, each by `who`; 0 or an errno value.
     int create(Dir &dir, const std::string &name, const std::string &content,
@@ -212,9 +236,17 @@ public:
     {
         if (find(dir, name) >= 0)
             return EEXIST;
-        const int inode = nextId++;
+        int inode = 0;
+        if (dir.behaviour.foldsUnseen && !freedNumbers.empty()) {
+            inode = freedNumbers.back();
+            freedNumbers.pop_back();
+        } else {
+            inode = nextId++;
+        }
         files[inode] = File{content, 1, who != ByProgram};
         dir.links.push_back({name, inode});
+        if (dir.behaviour.foldsUnseen)
+            cached[{dir.id, name}] = inode;
         changes.push_back(who);
         return 0;
     }
@@ -226,21 +258,27 @@ public:
         if (who != ByProgram && !toolKind(dir.links[static_cast<std::size_t>(at)].name))
             forbidden.push_back(who + " unlinked " + name + ", a name another program can reach");
         drop(dir, at, who, "unlink " + name);
+        cached.erase({dir.id, name});
         changes.push_back(who);
         return 0;
     }
+    // The system links the file it knows the name by; one that lost its last name, never.
     int link(Dir &dir, const std::string &from, const std::string &to, const std::string &who)
     {
-        const Link *source = linkAt(dir, from);
+        const std::optional<int> source = systemLookup(dir, from);
         if (!source)
             return ENOENT;
         if (!dir.behaviour.hardLinks)
             return EPERM;
         if (find(dir, to) >= 0)
             return EEXIST;
-        const int inode = source->inode;
+        const int inode = *source;
+        if (files.at(inode).links == 0)
+            return ENOENT;
         ++files.at(inode).links;
         dir.links.push_back({to, inode});
+        if (dir.behaviour.foldsUnseen)
+            cached[{dir.id, to}] = inode;
         changes.push_back(who);
         return 0;
     }
@@ -296,7 +334,17 @@ public:
             if (shifts)
                 --source;
         }
+        const int moved = dir.links[static_cast<std::size_t>(source)].inode;
         respell(dir, source, to, who);
+        if (dir.behaviour.foldsUnseen) {
+            // The spelling renamed by takes what the system remembered for it to the new name;
+            // every other spelling keeps what it remembered.
+            const auto remembered = cached.find({dir.id, from});
+            const int file = remembered != cached.end() ? remembered->second : moved;
+            if (remembered != cached.end())
+                cached.erase(remembered);
+            cached[{dir.id, to}] = file;
+        }
         return 0;
     }
     std::vector<std::string> list(const Dir &dir) const
@@ -330,6 +378,8 @@ private:
         file.aimedAt = file.aimedAt || who == ByProgram;
         if (--file.links == 0 && !file.madeByTool)
             losses.push_back({file.content, file.aimedAt ? ByProgram : who, how});
+        if (file.links == 0 && dir.behaviour.foldsUnseen)
+            freedNumbers.push_back(inode);
     }
 };
 
@@ -439,7 +489,7 @@ inline bool HeldDirectory::stillNamed()
 inline EntryType HeldDirectory::typeOf(const std::string &name, Links)
 {
     services_.call("fstatat " + name);
-    return services_.volume.find(dir(), name) >= 0 ? EntryType::RegularFile : EntryType::None;
+    return services_.volume.systemLookup(dir(), name) ? EntryType::RegularFile : EntryType::None;
 }
 
 inline StepOutcome HeldDirectory::renameNoReplace(const std::string &from, const std::string &to)

@@ -31,17 +31,18 @@ const Behaviour Ext4{"ext4", false, true, Self::Respell, Self::Respell, true};
 const Behaviour NoFlag{"no_flag", false, false, Self::Respell, Self::Respell, true};
 const Behaviour ExfatFuse{"exfat_fuse", true, false, Self::Refuse, Self::Respell, false};
 const Behaviour LinuxFat{"linux_fat", true, true, Self::Refuse, Self::Nothing, false};
-// Lists every name in lower case.
+// Lists every name in lower case, and folds case unseen by the system.
 const Behaviour LowNtfs{"lowntfs_ignore_case", true, false, Self::Refuse,
-                        Self::Respell,         true, true};
+                        Self::Respell,         true, true,  true};
 
 // What another program does at one point of the run.
 enum class Act {
-    CreateWanted, // a new file under the name the run is asked to make
-    SaveOld,      // an editor's atomic save: a temporary renamed over the old name
-    AsideOld,     // the entry under its old name moved to another name
-    Back,         // what was moved aside put back; else the new spelling renamed to the old
-    Respell,      // the entry given a third spelling
+    CreateWanted,    // a new file under the name the run is asked to make
+    SaveOld,         // an editor's atomic save: a temporary renamed over the old name
+    SaveOldThenNext, // the same, then the temporary of its next save made
+    AsideOld,        // the entry under its old name moved to another name
+    Back,            // what was moved aside put back; else the new spelling renamed to the old
+    Respell,         // the entry given a third spelling
     DeleteOld,
     RunUpper, // the tool itself, over the whole folder
     RunLower,
@@ -50,8 +51,9 @@ enum class Act {
     FolderBack, // the folder moved away put back
 };
 
-constexpr Act AllActs[] = {Act::CreateWanted,   Act::SaveOld,     Act::AsideOld,  Act::Back,
-                           Act::Respell,        Act::DeleteOld,   Act::RunUpper,  Act::RunLower,
+constexpr Act AllActs[] = {Act::CreateWanted,   Act::SaveOld,     Act::SaveOldThenNext,
+                           Act::AsideOld,       Act::Back,        Act::Respell,
+                           Act::DeleteOld,      Act::RunUpper,    Act::RunLower,
                            Act::FolderReplaced, Act::FolderAside, Act::FolderBack};
 
 const char *actName(Act act)
@@ -61,6 +63,8 @@ const char *actName(Act act)
         return "create_wanted";
     case Act::SaveOld:
         return "save_old";
+    case Act::SaveOldThenNext:
+        return "save_old_then_next";
     case Act::AsideOld:
         return "aside";
     case Act::Back:
@@ -286,8 +290,12 @@ private:
                 volume_.create(*dir, wanted, "made by another program", ByProgram);
             break;
         case Act::SaveOld:
+        case Act::SaveOldThenNext:
             if (dir && volume_.create(*dir, "." + old + ".swp", "saved", ByProgram) == 0)
                 volume_.renamePlain(*dir, "." + old + ".swp", old, ByProgram);
+            // No letter in its name: no run changes it.
+            if (dir && act == Act::SaveOldThenNext)
+                volume_.create(*dir, "#0001", "the next save", ByProgram);
             break;
         case Act::AsideOld:
             if (dir)
@@ -542,6 +550,9 @@ const std::vector<Strategy> &strategies()
         overFolder("probe_respects_case", Ext4, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
         overFolder("probe_folds_case", LinuxFat, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
         overFolder("hidden_listing", LowNtfs, CaseMode::Upper, {Ecole}, Ecole),
+        // Listed in lower case: the run renames by a spelling the other program does not use.
+        overFolder("folds_unseen_lower", LowNtfs, CaseMode::Lower, Report, "Report.TXT"),
+        overFolder("folds_unseen_upper", LowNtfs, CaseMode::Upper, Report, "Report.TXT"),
         acrossFolders("files_across_folders", Ext4),
         acrossFolders("files_across_folding_folders", ExfatFuse)};
     return all;
