@@ -239,7 +239,7 @@ std::string thirdSpelling(const std::string &name)
     std::string result = name;
     bool upper = false;
     for (char &c : result) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        if (toLowerAscii(c) != toUpperAscii(c)) { // a letter
             c = upper ? toUpperAscii(c) : toLowerAscii(c);
             upper = !upper;
         }

@@ -143,11 +143,11 @@ TEST_F(CaseIgnoringVolume, MoveOntoAnotherEntryIsRefusedAndNothingIsLost)
     const struct {
         std::string from, to;
     } moves[] = {
-        {"one.txt", "two.txt"}, // another entry
-        {"one.txt", "TWO.TXT"}, // another entry, reached through another case
-        {"ONE.TXT", "Two.Txt"}, // both sides in another case than stored
-        {"one.txt", "folder"},  // a folder
-        {"Folder", "TWO.txt"},  // a folder onto a file
+        {.from = "one.txt", .to = "two.txt"}, // another entry
+        {.from = "one.txt", .to = "TWO.TXT"}, // another entry, reached through another case
+        {.from = "ONE.TXT", .to = "Two.Txt"}, // both sides in another case than stored
+        {.from = "one.txt", .to = "folder"},  // a folder
+        {.from = "Folder", .to = "TWO.txt"},  // a folder onto a file
     };
     for (const auto &move : moves) {
         const MoveOutcome outcome = testing::movePath(p + move.from, p + move.to);
