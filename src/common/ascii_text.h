@@ -51,6 +51,17 @@ inline std::string toUpperAscii(std::string_view text)
     return result;
 }
 
+// The text with every ASCII letter in the other case.
+inline std::string flippedCase(std::string_view text)
+{
+    std::string result(text);
+    for (char &c : result) {
+        const char lower = toLowerAscii(c);
+        c = lower != c ? lower : toUpperAscii(c);
+    }
+    return result;
+}
+
 // The text without the characters for which drop(c) is true at either end.
 template <class Drop> constexpr std::string_view trimmedWhere(std::string_view text, Drop drop)
 {

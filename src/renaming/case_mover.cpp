@@ -44,10 +44,8 @@ constexpr std::string_view OwnMark = ".vastrel-";
 // A probe's name begins with this mark; its mixed case shows whether a listing keeps spellings.
 constexpr std::string_view ProbeMark = ".vastrel-Probe-";
 
-bool isAsciiAlnum(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+// 0-9, a-z or A-Z: every character that digitValue reads.
+bool isAsciiAlnum(char c) { return digitValue(c).has_value(); }
 
 // Whether `text` is one or more ASCII letters or digits, a '-', then one or more again.
 bool isTagAndToken(std::string_view text)
@@ -84,17 +82,6 @@ enum class LinkRule : unsigned char { Untried, Work, Missing };
 
 // Where a directory that respects case no longer reaches a name that was asked to stay as it is.
 constexpr const char *GoneReason = "no entry has this name any more";
-
-std::string flippedCase(std::string name)
-{
-    for (char &c : name) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 0x20);
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 0x20);
-    }
-    return name;
-}
 
 // The listed spellings of a name, ignoring ASCII case.
 std::vector<std::string> spellingsIn(const std::vector<std::string> &names, const std::string &name)

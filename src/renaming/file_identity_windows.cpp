@@ -2,13 +2,7 @@
 #include "renaming/file_identity.h"
 #include "renaming/windows_paths.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "renaming/windows_api.h"
 
 namespace vastrel {
 

@@ -13,6 +13,20 @@
 
 #include "controls/t_directory_edit.h"
 
+namespace {
+
+// A key pressed in the field or on its button, and whether it opens the chooser.
+struct ChooserKey {
+    bool onButton;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool opens;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ChooserKey)
+
 class DirectoryEditTest : public QObject {
     Q_OBJECT
 
@@ -324,22 +338,18 @@ void DirectoryEditTest::signFollowsTheDisk()
 
 void DirectoryEditTest::keysReachTheChooser_data()
 {
-    QTest::addColumn<QString>("where");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("Alt+Down in the field")
-        << "field" << int(Qt::Key_Down) << int(Qt::AltModifier) << true;
-    QTest::newRow("Down alone in the field") << "field" << int(Qt::Key_Down) << 0 << false;
-    QTest::newRow("Space on the button") << "button" << int(Qt::Key_Space) << 0 << true;
+    QTest::addColumn<ChooserKey>("c");
+    QTest::newRow("Alt+Down in the field") << ChooserKey{
+        .onButton = false, .key = Qt::Key_Down, .modifiers = Qt::AltModifier, .opens = true};
+    QTest::newRow("Down alone in the field") << ChooserKey{
+        .onButton = false, .key = Qt::Key_Down, .modifiers = Qt::NoModifier, .opens = false};
+    QTest::newRow("Space on the button") << ChooserKey{
+        .onButton = true, .key = Qt::Key_Space, .modifiers = Qt::NoModifier, .opens = true};
 }
 
 void DirectoryEditTest::keysReachTheChooser()
 {
-    QFETCH(QString, where);
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    QFETCH(bool, opens);
+    QFETCH(ChooserKey, c);
     QWidget window;
     auto *edit = new TDirectoryEdit(&window);
     edit->setGeometry(24, 40, 452, 21);
@@ -354,13 +364,14 @@ void DirectoryEditTest::keysReachTheChooser()
     // Tab goes from the field to its button.
     edit->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), edit);
-    if (where == "button") {
+    if (c.onButton) {
         QTest::keyClick(edit, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), edit->browseButton());
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(asked, opens ? 1 : 0);
-    QCOMPARE(edit->text(), opens ? QDir::toNativeSeparators(QStringLiteral("/chosen")) : QString());
+    QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+    QCOMPARE(asked, c.opens ? 1 : 0);
+    QCOMPARE(edit->text(),
+             c.opens ? QDir::toNativeSeparators(QStringLiteral("/chosen")) : QString());
 }
 
 QTEST_MAIN(DirectoryEditTest)

@@ -103,10 +103,16 @@ void ListBoxScalesTest::everySideOfTheFrameIsDrawn()
             const char *side;
             int count, total;
         } sides[] = {
-            {"top", count(true, top, left, right, 1), right - left + 1},
-            {"bottom", count(true, bottom, left, right, -1), right - left + 1},
-            {"left", count(false, left, top, bottom, 1), bottom - top + 1},
-            {"right", count(false, right, top, bottom, -1), bottom - top + 1},
+            {.side = "top", .count = count(true, top, left, right, 1), .total = right - left + 1},
+            {.side = "bottom",
+             .count = count(true, bottom, left, right, -1),
+             .total = right - left + 1},
+            {.side = "left",
+             .count = count(false, left, top, bottom, 1),
+             .total = bottom - top + 1},
+            {.side = "right",
+             .count = count(false, right, top, bottom, -1),
+             .total = bottom - top + 1},
         };
         for (const auto &side : sides) {
             QVERIFY2(side.count >= side.total * 9 / 10,

@@ -15,6 +15,19 @@
 #include "controls/t_directory_edit.h"
 #include "controls/t_open_dialog.h"
 
+namespace {
+
+// The options set on our dialog, and the modes the toolkit's dialog must then be in.
+struct DialogCase {
+    TOpenDialog::Options options;
+    QFileDialog::FileMode fileMode;
+    QFileDialog::ViewMode viewMode;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(DialogCase)
+
 class OpenDialogTest : public QObject {
     Q_OBJECT
 
@@ -50,12 +63,17 @@ void whenDialogOpens(std::function<void(QDialog *)> act)
 const TOpenDialog::Options designed = TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist
                                       | TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail;
 
-void makeFiles(const QTemporaryDir &dir, const QStringList &names)
+// Whether every one of the empty files could be made.
+bool makeFiles(const QTemporaryDir &dir, const QStringList &names)
 {
     for (const QString &name : names) {
         QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!file.open(QIODevice::WriteOnly)) {
+            qWarning() << file.fileName() << file.errorString();
+            return false;
+        }
     }
+    return true;
 }
 
 const QString Toolkit = QStringLiteral("QtProject");
@@ -144,33 +162,32 @@ void OpenDialogTest::filesEmptyAtEachOpening()
 
 void OpenDialogTest::dialogSettings_data()
 {
-    QTest::addColumn<int>("options");
-    QTest::addColumn<int>("fileMode");
-    QTest::addColumn<int>("viewMode");
-    QTest::newRow("the window's options")
-        << int(designed) << int(QFileDialog::ExistingFiles) << int(QFileDialog::Detail);
+    QTest::addColumn<DialogCase>("c");
+    QTest::newRow("the window's options") << DialogCase{.options = designed,
+                                                        .fileMode = QFileDialog::ExistingFiles,
+                                                        .viewMode = QFileDialog::Detail};
     QTest::newRow("one existing file, list view")
-        << int(TOpenDialog::ofFileMustExist) << int(QFileDialog::ExistingFile)
-        << int(QFileDialog::List);
-    QTest::newRow("no options") << 0 << int(QFileDialog::AnyFile) << int(QFileDialog::List);
+        << DialogCase{.options = TOpenDialog::ofFileMustExist,
+                      .fileMode = QFileDialog::ExistingFile,
+                      .viewMode = QFileDialog::List};
+    QTest::newRow("no options") << DialogCase{
+        .options = {}, .fileMode = QFileDialog::AnyFile, .viewMode = QFileDialog::List};
 }
 
 void OpenDialogTest::dialogSettings()
 {
-    QFETCH(int, options);
-    QFETCH(int, fileMode);
-    QFETCH(int, viewMode);
+    QFETCH(DialogCase, c);
     TOpenDialog open;
-    open.setOptions(TOpenDialog::Options(options));
+    open.setOptions(c.options);
     QFileDialog dialog;
     open.prepare(dialog);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Open existing file"));
-    QCOMPARE(int(dialog.fileMode()), fileMode);
-    QCOMPARE(int(dialog.viewMode()), viewMode);
+    QCOMPARE(dialog.fileMode(), c.fileMode);
+    QCOMPARE(dialog.viewMode(), c.viewMode);
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(dialog.nameFilters().size(), 1);
     QVERIFY(dialog.nameFilters().first().startsWith(QStringLiteral("All File Types")));
-    QCOMPARE(dialog.isSizeGripEnabled(), bool(options & TOpenDialog::ofEnableSizing));
+    QCOMPARE(dialog.isSizeGripEnabled(), c.options.testFlag(TOpenDialog::ofEnableSizing));
 }
 
 void OpenDialogTest::realDialogListsEveryFile()
@@ -181,7 +198,7 @@ void OpenDialogTest::realDialogListsEveryFile()
 #endif
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    makeFiles(temp, {"README", "photo.JPG", ".hidden.txt", "two.dots.tar.gz"});
+    QVERIFY(makeFiles(temp, {"README", "photo.JPG", ".hidden.txt", "two.dots.tar.gz"}));
     TOpenDialog open;
     open.setOptions(designed);
     QFileDialog dialog;
@@ -198,7 +215,7 @@ void OpenDialogTest::realDialogReturnsPickedFiles()
 {
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    makeFiles(temp, {"a.txt", "b", "c.doc"});
+    QVERIFY(makeFiles(temp, {"a.txt", "b", "c.doc"}));
     TOpenDialog open;
     open.setOptions(designed);
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "folded_name.h"
 #include "forwarding_access.h"
 #include "renaming/case_mover.h"
 #include "renaming/rename_run.h"
@@ -26,18 +27,8 @@ namespace vastrel {
 namespace {
 
 using testing::failedLines;
+using testing::folded;
 using testing::runLogged;
-
-// How a volume that ignores case compares names: ASCII letters, and É as é (as NTFS does).
-std::string folded(std::string name)
-{
-    for (char &c : name)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
-    for (std::size_t at = name.find("\xC3\x89"); at != std::string::npos;
-         at = name.find("\xC3\x89"))
-        name[at + 1] = '\xA9';
-    return name;
-}
 
 // What a volume does with a rename whose target reaches the entry itself in another spelling.
 enum class Self { Respell, Nothing, Refuse };
@@ -56,20 +47,65 @@ struct Behaviour {
 
 void PrintTo(const Behaviour &behaviour, std::ostream *out) { *out << behaviour.name; }
 
-const Behaviour Ext4{"ext4", false, true, Self::Respell, Self::Respell};
-const Behaviour ExfatFuse{"exfat_fuse", true, false, Self::Refuse, Self::Respell, 0, true, false};
-const Behaviour FatFuse{"fat_fuse", true, true, Self::Refuse, Self::Respell, 0, true, false};
-const Behaviour LinuxFat{"linux_fat", true, true, Self::Refuse, Self::Nothing, 0, true, false};
-const Behaviour Ntfs{"ntfs", true, true, Self::Respell, std::nullopt};
-const Behaviour WineVolume{"wine_volume", true, true, Self::Nothing, std::nullopt};
-const Behaviour WineOnExfat{"wine_on_exfat", true, true, Self::Refuse, std::nullopt, 3};
-const Behaviour NoFlagRespectsCase{"no_flag_respects_case", false, false, Self::Respell,
-                                   Self::Respell};
-const Behaviour NoFlagNoLinks{"no_flag_no_links", false, false, Self::Respell,
-                              Self::Respell,      0,     false, false};
+const Behaviour Ext4{.name = "ext4",
+                     .ignoresCase = false,
+                     .noReplaceFlag = true,
+                     .noReplaceSelf = Self::Respell,
+                     .inPlaceSelf = Self::Respell};
+const Behaviour ExfatFuse{.name = "exfat_fuse",
+                          .ignoresCase = true,
+                          .noReplaceFlag = false,
+                          .noReplaceSelf = Self::Refuse,
+                          .inPlaceSelf = Self::Respell,
+                          .links = false};
+const Behaviour FatFuse{.name = "fat_fuse",
+                        .ignoresCase = true,
+                        .noReplaceFlag = true,
+                        .noReplaceSelf = Self::Refuse,
+                        .inPlaceSelf = Self::Respell,
+                        .links = false};
+const Behaviour LinuxFat{.name = "linux_fat",
+                         .ignoresCase = true,
+                         .noReplaceFlag = true,
+                         .noReplaceSelf = Self::Refuse,
+                         .inPlaceSelf = Self::Nothing,
+                         .links = false};
+const Behaviour Ntfs{.name = "ntfs",
+                     .ignoresCase = true,
+                     .noReplaceFlag = true,
+                     .noReplaceSelf = Self::Respell,
+                     .inPlaceSelf = std::nullopt};
+const Behaviour WineVolume{.name = "wine_volume",
+                           .ignoresCase = true,
+                           .noReplaceFlag = true,
+                           .noReplaceSelf = Self::Nothing,
+                           .inPlaceSelf = std::nullopt};
+const Behaviour WineOnExfat{.name = "wine_on_exfat",
+                            .ignoresCase = true,
+                            .noReplaceFlag = true,
+                            .noReplaceSelf = Self::Refuse,
+                            .inPlaceSelf = std::nullopt,
+                            .staleRefusals = 3};
+const Behaviour NoFlagRespectsCase{.name = "no_flag_respects_case",
+                                   .ignoresCase = false,
+                                   .noReplaceFlag = false,
+                                   .noReplaceSelf = Self::Respell,
+                                   .inPlaceSelf = Self::Respell};
+const Behaviour NoFlagNoLinks{.name = "no_flag_no_links",
+                              .ignoresCase = false,
+                              .noReplaceFlag = false,
+                              .noReplaceSelf = Self::Respell,
+                              .inPlaceSelf = Self::Respell,
+                              .canRename = false,
+                              .links = false};
 // No safe step: a link is not where names fold unseen by the system.
-const Behaviour LowNtfsIgnoringCase{
-    "lowntfs_ignore_case", true, false, Self::Refuse, Self::Respell, 0, false, true, true};
+const Behaviour LowNtfsIgnoringCase{.name = "lowntfs_ignore_case",
+                                    .ignoresCase = true,
+                                    .noReplaceFlag = false,
+                                    .noReplaceSelf = Self::Refuse,
+                                    .inPlaceSelf = Self::Respell,
+                                    .canRename = false,
+                                    .listsFolded = true};
 
 struct Step {
     std::string kind; // "noreplace", "inplace" or "link"
@@ -558,33 +594,46 @@ std::function<void(FakeDir &)> twinMovedAsideAfterTheFirstRefusal()
     };
 }
 
+void twinsMovedAsideBeforeEveryListing(FakeDir &dir)
+{
+    dir.beforeListing = [&dir] {
+        for (const char *twin : {"README", "NOTES", "TODO"})
+            dir.rename(twin, std::string(twin) + ".aside");
+    };
+}
+
+void successRenamedBackBeforeEveryListing(FakeDir &dir)
+{
+    dir.add("first", "first");
+    dir.entries.insert(dir.entries.begin(), dir.entries.back());
+    dir.entries.pop_back();
+    dir.beforeListing = [&dir] { dir.rename("FIRST", "first"); };
+}
+
+// A snapshot folder: "README" and the others reach entries no listing shows.
+void namesReachedButNotListed(FakeDir &dir)
+{
+    for (Entry &entry : dir.entries)
+        entry.listed = entry.name == folded(entry.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, CaseMoverForgery,
-    ::testing::Values(ForgeryRow{"twin_moved_aside_after_a_refusal", Ext4,
-                                 twinMovedAsideAfterTheFirstRefusal()},
-                      ForgeryRow{"twin_moved_aside_no_flag", NoFlagRespectsCase,
-                                 twinMovedAsideAfterTheFirstRefusal()},
-                      ForgeryRow{"twin_moved_aside_before_every_listing", Ext4,
-                                 [](FakeDir &dir) {
-                                     dir.beforeListing = [&dir] {
-                                         for (const char *twin : {"README", "NOTES", "TODO"})
-                                             dir.rename(twin, std::string(twin) + ".aside");
-                                     };
-                                 }},
-                      ForgeryRow{"success_renamed_back_before_every_listing", Ext4,
-                                 [](FakeDir &dir) {
-                                     dir.add("first", "first");
-                                     dir.entries.insert(dir.entries.begin(), dir.entries.back());
-                                     dir.entries.pop_back();
-                                     dir.beforeListing = [&dir] { dir.rename("FIRST", "first"); };
-                                 }},
-                      ForgeryRow{"name_reached_but_not_listed", Ext4,
-                                 [](FakeDir &dir) {
-                                     // A snapshot folder: "README" and the others reach entries no
-                                     // listing shows.
-                                     for (Entry &entry : dir.entries)
-                                         entry.listed = entry.name == folded(entry.name);
-                                 }}),
+    ::testing::Values(ForgeryRow{.name = "twin_moved_aside_after_a_refusal",
+                                 .behaviour = Ext4,
+                                 .arrange = twinMovedAsideAfterTheFirstRefusal()},
+                      ForgeryRow{.name = "twin_moved_aside_no_flag",
+                                 .behaviour = NoFlagRespectsCase,
+                                 .arrange = twinMovedAsideAfterTheFirstRefusal()},
+                      ForgeryRow{.name = "twin_moved_aside_before_every_listing",
+                                 .behaviour = Ext4,
+                                 .arrange = twinsMovedAsideBeforeEveryListing},
+                      ForgeryRow{.name = "success_renamed_back_before_every_listing",
+                                 .behaviour = Ext4,
+                                 .arrange = successRenamedBackBeforeEveryListing},
+                      ForgeryRow{.name = "name_reached_but_not_listed",
+                                 .behaviour = Ext4,
+                                 .arrange = namesReachedButNotListed}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A listing that broke part-way is not what the run knows of the directory's names: on a volume
@@ -675,10 +724,16 @@ TEST(CaseMoverProbe, NameAlreadyAsAskedIsCheckedOnDisk)
         std::optional<std::string> probeFailure;
         const char *line;
     };
-    const std::vector<Row> rows{{&Ext4, std::nullopt, "/v/d/DONE.TXT >> /v/d/DONE.TXT"},
-                                {&ExfatFuse, std::nullopt, "/v/d/DONE.TXT >> /v/d/DONE.TXT"},
-                                {&Ext4, "Read-only file system",
-                                 "/v/d/DONE.TXT >> /v/d/DONE.TXT (failed: Read-only file system)"}};
+    const std::vector<Row> rows{
+        {.behaviour = &Ext4,
+         .probeFailure = std::nullopt,
+         .line = "/v/d/DONE.TXT >> /v/d/DONE.TXT"},
+        {.behaviour = &ExfatFuse,
+         .probeFailure = std::nullopt,
+         .line = "/v/d/DONE.TXT >> /v/d/DONE.TXT"},
+        {.behaviour = &Ext4,
+         .probeFailure = "Read-only file system",
+         .line = "/v/d/DONE.TXT >> /v/d/DONE.TXT (failed: Read-only file system)"}};
     for (const Row &row : rows) {
         FakeVolume volume;
         std::shared_ptr<FakeDir> dir = volume.make("/v/d/", *row.behaviour);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/ascii_text.h"
+#include "folded_name.h"
 #include "renaming/file_services.h"
 #include "renaming/paths.h"
 
@@ -40,24 +41,7 @@ struct Behaviour {
     bool foldsUnseen = false;
 };
 
-// Names compared as a volume that folds case compares them: ASCII and the two-byte Latin-1
-// capitals, which is all the tests spell.
-inline std::string folded(std::string_view name)
-{
-    std::string result(name);
-    for (std::size_t i = 0; i < result.size(); ++i) {
-        const auto c = static_cast<unsigned char>(result[i]);
-        if (c >= 'A' && c <= 'Z') {
-            result[i] = static_cast<char>(c + 0x20);
-        } else if (c == 0xC3 && i + 1 < result.size()) {
-            const auto next = static_cast<unsigned char>(result[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97)
-                result[i + 1] = static_cast<char>(next + 0x20);
-            ++i;
-        }
-    }
-    return result;
-}
+using testing::folded;
 
 // The run's own kind of name: any run's probe or temporary.
 inline bool toolKind(std::string_view name)
@@ -114,7 +98,7 @@ public:
     int makeDir(const std::string &prefix, const Behaviour &behaviour)
     {
         const int id = nextId++;
-        dirs[id] = Dir{id, behaviour, {}};
+        dirs[id] = Dir{.id = id, .behaviour = behaviour, .links = {}};
         paths[prefix] = id;
         changes.emplace_back(ByProgram);
         return id;
@@ -243,7 +227,7 @@ public:
         } else {
             inode = nextId++;
         }
-        files[inode] = File{content, 1, who != ByProgram};
+        files[inode] = File{.content = content, .links = 1, .madeByTool = who != ByProgram};
         dir.links.push_back({name, inode});
         if (dir.behaviour.foldsUnseen)
             cached[{dir.id, name}] = inode;

@@ -53,14 +53,16 @@ TEST(FileServicesExistence, TellsDirectoriesFilesAndNothing)
         bool file;
     };
     const std::vector<Row> rows{
-        {dir.text(), true, false},
-        {dir.prefix(), true, false},
-        {dir.prefix() + "sub", true, false},
-        {dir.prefix() + "file.txt", false, true},
-        {dir.prefix() + "gone", false, false},
-        {std::string(), false, false},
-        {dir.prefix() + "file.txt" + std::string(1, '\0') + "x", false, false},
-        {dir.prefix() + std::string("sub\0", 4), false, false}};
+        {.path = dir.text(), .directory = true, .file = false},
+        {.path = dir.prefix(), .directory = true, .file = false},
+        {.path = dir.prefix() + "sub", .directory = true, .file = false},
+        {.path = dir.prefix() + "file.txt", .directory = false, .file = true},
+        {.path = dir.prefix() + "gone", .directory = false, .file = false},
+        {.path = std::string(), .directory = false, .file = false},
+        {.path = dir.prefix() + "file.txt" + std::string(1, '\0') + "x",
+         .directory = false,
+         .file = false},
+        {.path = dir.prefix() + std::string("sub\0", 4), .directory = false, .file = false}};
     for (const Row &row : rows) {
         EXPECT_EQ(files.IsExistingDirectory(row.path), row.directory) << row.path;
         EXPECT_EQ(files.IsExistingFile(row.path), row.file) << row.path;

@@ -26,14 +26,40 @@
 namespace vastrel::fake {
 namespace {
 
-const Behaviour Ext4{"ext4", false, true, Self::Respell, Self::Respell, true};
+const Behaviour Ext4{.name = "ext4",
+                     .foldsCase = false,
+                     .noReplaceFlag = true,
+                     .noReplaceSelf = Self::Respell,
+                     .plainSelf = Self::Respell,
+                     .hardLinks = true};
 // ntfs-3g's default mount, NFS, sshfs, ext4 behind a layer that refuses the flag.
-const Behaviour NoFlag{"no_flag", false, false, Self::Respell, Self::Respell, true};
-const Behaviour ExfatFuse{"exfat_fuse", true, false, Self::Refuse, Self::Respell, false};
-const Behaviour LinuxFat{"linux_fat", true, true, Self::Refuse, Self::Nothing, false};
+const Behaviour NoFlag{.name = "no_flag",
+                       .foldsCase = false,
+                       .noReplaceFlag = false,
+                       .noReplaceSelf = Self::Respell,
+                       .plainSelf = Self::Respell,
+                       .hardLinks = true};
+const Behaviour ExfatFuse{.name = "exfat_fuse",
+                          .foldsCase = true,
+                          .noReplaceFlag = false,
+                          .noReplaceSelf = Self::Refuse,
+                          .plainSelf = Self::Respell,
+                          .hardLinks = false};
+const Behaviour LinuxFat{.name = "linux_fat",
+                         .foldsCase = true,
+                         .noReplaceFlag = true,
+                         .noReplaceSelf = Self::Refuse,
+                         .plainSelf = Self::Nothing,
+                         .hardLinks = false};
 // Lists every name in lower case, and folds case unseen by the system.
-const Behaviour LowNtfs{"lowntfs_ignore_case", true, false, Self::Refuse,
-                        Self::Respell,         true, true,  true};
+const Behaviour LowNtfs{.name = "lowntfs_ignore_case",
+                        .foldsCase = true,
+                        .noReplaceFlag = false,
+                        .noReplaceSelf = Self::Refuse,
+                        .plainSelf = Self::Respell,
+                        .hardLinks = true,
+                        .listsLowerCase = true,
+                        .foldsUnseen = true};
 
 // What another program does at one point of the run.
 enum class Act {
@@ -218,7 +244,7 @@ std::string thirdSpelling(const std::string &name)
     std::string result = name;
     bool upper = false;
     for (char &c : result) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        if (toLowerAscii(c) != toUpperAscii(c)) { // a letter
             c = upper ? toUpperAscii(c) : toLowerAscii(c);
             upper = !upper;
         }
@@ -514,21 +540,29 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
 Strategy overFolder(const char *name, const Behaviour &behaviour, CaseMode mode,
                     const std::vector<std::string> &names, const std::string &target)
 {
-    return {name, behaviour, RenameMode::Directory, mode, {{"/v/d/", names}}, {}, "/v/d/", target};
+    return {.name = name,
+            .behaviour = behaviour,
+            .mode = RenameMode::Directory,
+            .caseMode = mode,
+            .folders = {{.prefix = "/v/d/", .names = names}},
+            .fileList = {},
+            .targetFolder = "/v/d/",
+            .target = target};
 }
 
 // Individual files: a folder visited, left for another, and visited again, the other program
 // acting on the file of the second visit.
 Strategy acrossFolders(const char *name, const Behaviour &behaviour)
 {
-    return {name,
-            behaviour,
-            RenameMode::IndividualFiles,
-            CaseMode::Lower,
-            {{"/v/a/", {"Report.TXT", "Other.TXT"}}, {"/v/b/", {"Notes.TXT"}}},
-            {"/v/a/Report.TXT", "/v/b/Notes.TXT", "/v/a/Other.TXT"},
-            "/v/a/",
-            "Other.TXT"};
+    return {.name = name,
+            .behaviour = behaviour,
+            .mode = RenameMode::IndividualFiles,
+            .caseMode = CaseMode::Lower,
+            .folders = {{.prefix = "/v/a/", .names = {"Report.TXT", "Other.TXT"}},
+                        {.prefix = "/v/b/", .names = {"Notes.TXT"}}},
+            .fileList = {"/v/a/Report.TXT", "/v/b/Notes.TXT", "/v/a/Other.TXT"},
+            .targetFolder = "/v/a/",
+            .target = "Other.TXT"};
 }
 
 const std::vector<std::string> Report{"Report.TXT", "notes.txt"};

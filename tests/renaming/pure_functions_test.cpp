@@ -26,20 +26,23 @@ TEST_P(ApplyCaseTest, ChangesOnlyAsciiLetters)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ApplyCaseTest,
-    ::testing::Values(CaseRow{"img_01.jpg", CaseMode::Upper, "IMG_01.JPG"},
-                      CaseRow{"café.txt", CaseMode::Upper, "CAFé.TXT"},
-                      CaseRow{"STRASSE_Ä.TXT", CaseMode::Lower, "strasse_Ä.txt"},
-                      CaseRow{"Report.Final.DOCX", CaseMode::Lower, "report.final.docx"},
-                      CaseRow{"Ωμέγα Привет.txt", CaseMode::Upper, "Ωμέγα Привет.TXT"},
-                      CaseRow{"ÉCOLE.TXT", CaseMode::Lower, "École.txt"},
-                      CaseRow{"B.TXT", CaseMode::Upper, "B.TXT"},
-                      CaseRow{".cache", CaseMode::Upper, ".CACHE"},
-                      CaseRow{"", CaseMode::Upper, ""},
-                      CaseRow{"\xff\xfe"
-                              "ab\x80",
-                              CaseMode::Upper,
-                              "\xff\xfe"
-                              "AB\x80"}));
+    ::testing::Values(
+        CaseRow{.name = "img_01.jpg", .mode = CaseMode::Upper, .expected = "IMG_01.JPG"},
+        CaseRow{.name = "café.txt", .mode = CaseMode::Upper, .expected = "CAFé.TXT"},
+        CaseRow{.name = "STRASSE_Ä.TXT", .mode = CaseMode::Lower, .expected = "strasse_Ä.txt"},
+        CaseRow{
+            .name = "Report.Final.DOCX", .mode = CaseMode::Lower, .expected = "report.final.docx"},
+        CaseRow{
+            .name = "Ωμέγα Привет.txt", .mode = CaseMode::Upper, .expected = "Ωμέγα Привет.TXT"},
+        CaseRow{.name = "ÉCOLE.TXT", .mode = CaseMode::Lower, .expected = "École.txt"},
+        CaseRow{.name = "B.TXT", .mode = CaseMode::Upper, .expected = "B.TXT"},
+        CaseRow{.name = ".cache", .mode = CaseMode::Upper, .expected = ".CACHE"},
+        CaseRow{.name = "", .mode = CaseMode::Upper, .expected = ""},
+        CaseRow{.name = "\xff\xfe"
+                        "ab\x80",
+                .mode = CaseMode::Upper,
+                .expected = "\xff\xfe"
+                            "AB\x80"}));
 
 TEST(ApplyCaseBytes, EveryByteMapsAsciiOnlyAndKeepsLength)
 {
@@ -75,18 +78,23 @@ TEST_P(DirectoryPrefixTest, EnsuresOneTrailingSeparatorAndNothingElse)
 INSTANTIATE_TEST_SUITE_P(
     Texts, DirectoryPrefixTest,
     ::testing::Values(
-        PrefixRow{PathStyle::Windows, "C:\\Photos", "C:\\Photos\\"},
-        PrefixRow{PathStyle::Windows, "C:\\Data", "C:\\Data\\"},
-        PrefixRow{PathStyle::Windows, "C:\\Data\\", "C:\\Data\\"},
-        PrefixRow{PathStyle::Windows, "C:\\Data/", "C:\\Data/"},
-        PrefixRow{PathStyle::Windows, "D:", "D:\\"}, PrefixRow{PathStyle::Windows, "", "\\"},
-        PrefixRow{PathStyle::Windows, "C:\\\\a\\..\\b \\\\", "C:\\\\a\\..\\b \\\\"},
-        PrefixRow{PathStyle::Windows, "C:\\x ", "C:\\x \\"},
-        PrefixRow{PathStyle::Posix, "/data", "/data/"},
-        PrefixRow{PathStyle::Posix, "/data/", "/data/"},
-        PrefixRow{PathStyle::Posix, "/data//", "/data//"},
-        PrefixRow{PathStyle::Posix, "dir\\", "dir\\/"}, PrefixRow{PathStyle::Posix, "D:", "D:/"},
-        PrefixRow{PathStyle::Posix, ".", "./"}, PrefixRow{PathStyle::Posix, "", "/"}));
+        PrefixRow{.style = PathStyle::Windows, .text = "C:\\Photos", .expected = "C:\\Photos\\"},
+        PrefixRow{.style = PathStyle::Windows, .text = "C:\\Data", .expected = "C:\\Data\\"},
+        PrefixRow{.style = PathStyle::Windows, .text = "C:\\Data\\", .expected = "C:\\Data\\"},
+        PrefixRow{.style = PathStyle::Windows, .text = "C:\\Data/", .expected = "C:\\Data/"},
+        PrefixRow{.style = PathStyle::Windows, .text = "D:", .expected = "D:\\"},
+        PrefixRow{.style = PathStyle::Windows, .text = "", .expected = "\\"},
+        PrefixRow{.style = PathStyle::Windows,
+                  .text = "C:\\\\a\\..\\b \\\\",
+                  .expected = "C:\\\\a\\..\\b \\\\"},
+        PrefixRow{.style = PathStyle::Windows, .text = "C:\\x ", .expected = "C:\\x \\"},
+        PrefixRow{.style = PathStyle::Posix, .text = "/data", .expected = "/data/"},
+        PrefixRow{.style = PathStyle::Posix, .text = "/data/", .expected = "/data/"},
+        PrefixRow{.style = PathStyle::Posix, .text = "/data//", .expected = "/data//"},
+        PrefixRow{.style = PathStyle::Posix, .text = "dir\\", .expected = "dir\\/"},
+        PrefixRow{.style = PathStyle::Posix, .text = "D:", .expected = "D:/"},
+        PrefixRow{.style = PathStyle::Posix, .text = ".", .expected = "./"},
+        PrefixRow{.style = PathStyle::Posix, .text = "", .expected = "/"}));
 
 struct SplitRow {
     PathStyle style;
@@ -107,20 +115,42 @@ TEST_P(SplitFilePathTest, SplitsAfterTheLastSeparator)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SplitFilePathTest,
-    ::testing::Values(SplitRow{PathStyle::Windows, "C:\\Docs\\Report.Final.DOCX", "C:\\Docs\\",
-                               "Report.Final.DOCX"},
-                      SplitRow{PathStyle::Windows, "C:\\MyDocs\\a.txt", "C:\\MyDocs\\", "a.txt"},
-                      SplitRow{PathStyle::Windows, "C:x.txt", "C:", "x.txt"},
-                      SplitRow{PathStyle::Windows, "a\\b/c.txt", "a\\b/", "c.txt"},
-                      SplitRow{PathStyle::Windows, "a/b\\c.txt", "a/b\\", "c.txt"},
-                      SplitRow{PathStyle::Windows, "notes.txt", "", "notes.txt"},
-                      SplitRow{PathStyle::Windows, "C:\\dir\\", "C:\\dir\\", ""},
-                      SplitRow{PathStyle::Windows, "", "", ""},
-                      SplitRow{PathStyle::Posix, "/home/u/Report.DOCX", "/home/u/", "Report.DOCX"},
-                      SplitRow{PathStyle::Posix, "C:\\Docs\\a.txt", "", "C:\\Docs\\a.txt"},
-                      SplitRow{PathStyle::Posix, "a:b/c:d", "a:b/", "c:d"},
-                      SplitRow{PathStyle::Posix, "notes.txt", "", "notes.txt"},
-                      SplitRow{PathStyle::Posix, "/", "/", ""}));
+    ::testing::Values(
+        SplitRow{.style = PathStyle::Windows,
+                 .path = "C:\\Docs\\Report.Final.DOCX",
+                 .directory = "C:\\Docs\\",
+                 .name = "Report.Final.DOCX"},
+        SplitRow{.style = PathStyle::Windows,
+                 .path = "C:\\MyDocs\\a.txt",
+                 .directory = "C:\\MyDocs\\",
+                 .name = "a.txt"},
+        SplitRow{
+            .style = PathStyle::Windows, .path = "C:x.txt", .directory = "C:", .name = "x.txt"},
+        SplitRow{.style = PathStyle::Windows,
+                 .path = "a\\b/c.txt",
+                 .directory = "a\\b/",
+                 .name = "c.txt"},
+        SplitRow{.style = PathStyle::Windows,
+                 .path = "a/b\\c.txt",
+                 .directory = "a/b\\",
+                 .name = "c.txt"},
+        SplitRow{
+            .style = PathStyle::Windows, .path = "notes.txt", .directory = "", .name = "notes.txt"},
+        SplitRow{
+            .style = PathStyle::Windows, .path = "C:\\dir\\", .directory = "C:\\dir\\", .name = ""},
+        SplitRow{.style = PathStyle::Windows, .path = "", .directory = "", .name = ""},
+        SplitRow{.style = PathStyle::Posix,
+                 .path = "/home/u/Report.DOCX",
+                 .directory = "/home/u/",
+                 .name = "Report.DOCX"},
+        SplitRow{.style = PathStyle::Posix,
+                 .path = "C:\\Docs\\a.txt",
+                 .directory = "",
+                 .name = "C:\\Docs\\a.txt"},
+        SplitRow{.style = PathStyle::Posix, .path = "a:b/c:d", .directory = "a:b/", .name = "c:d"},
+        SplitRow{
+            .style = PathStyle::Posix, .path = "notes.txt", .directory = "", .name = "notes.txt"},
+        SplitRow{.style = PathStyle::Posix, .path = "/", .directory = "/", .name = ""}));
 
 struct ExtentRow {
     int current;
@@ -139,12 +169,14 @@ TEST_P(FitLogExtentTest, KeepsTheLargerOfCurrentAndWidest)
     EXPECT_EQ(extent, row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Extents, FitLogExtentTest,
-                         ::testing::Values(ExtentRow{250, {"a", "b", "c"}, 300},
-                                           ExtentRow{400, {"a", "b", "c"}, 400},
-                                           ExtentRow{0, {"c", "a"}, 200},
-                                           ExtentRow{300, {"b"}, 300}, ExtentRow{75, {}, 75},
-                                           ExtentRow{0, {""}, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Extents, FitLogExtentTest,
+    ::testing::Values(ExtentRow{.current = 250, .lines = {"a", "b", "c"}, .expected = 300},
+                      ExtentRow{.current = 400, .lines = {"a", "b", "c"}, .expected = 400},
+                      ExtentRow{.current = 0, .lines = {"c", "a"}, .expected = 200},
+                      ExtentRow{.current = 300, .lines = {"b"}, .expected = 300},
+                      ExtentRow{.current = 75, .lines = {}, .expected = 75},
+                      ExtentRow{.current = 0, .lines = {""}, .expected = 0}));
 
 } // namespace
 } // namespace vastrel

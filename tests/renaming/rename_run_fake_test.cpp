@@ -172,18 +172,24 @@ TEST_P(AttributeWordTest, OnlyTheDirectoryFlagAloneIsSkipped)
 
 INSTANTIATE_TEST_SUITE_P(
     Words, AttributeWordTest,
-    ::testing::Values(WordRow{".", 0x10, nullptr}, WordRow{"..", 0x10, nullptr},
-                      WordRow{"sub", 0x10, nullptr},
-                      // A read-only directory's "." is renamed to itself and logged.
-                      WordRow{".", 0x11, "C:\\Data\\. >> C:\\Data\\."},
-                      WordRow{"Hidden", 0x12, "C:\\Data\\Hidden >> C:\\Data\\HIDDEN"},
-                      WordRow{"sys", 0x14, "C:\\Data\\sys >> C:\\Data\\SYS"},
-                      WordRow{"arch", 0x30, "C:\\Data\\arch >> C:\\Data\\ARCH"},
-                      WordRow{"packed", 0x810, "C:\\Data\\packed >> C:\\Data\\PACKED"},
-                      WordRow{"junction", 0x410, "C:\\Data\\junction >> C:\\Data\\JUNCTION"},
-                      WordRow{"a.txt", 0x20, "C:\\Data\\a.txt >> C:\\Data\\A.TXT"},
-                      WordRow{"n.txt", 0x80, "C:\\Data\\n.txt >> C:\\Data\\N.TXT"},
-                      WordRow{"odd", 0x40000, "C:\\Data\\odd >> C:\\Data\\ODD"}));
+    ::testing::Values(
+        WordRow{.name = ".", .attributes = 0x10, .line = nullptr},
+        WordRow{.name = "..", .attributes = 0x10, .line = nullptr},
+        WordRow{.name = "sub", .attributes = 0x10, .line = nullptr},
+        // A read-only directory's "." is renamed to itself and logged.
+        WordRow{.name = ".", .attributes = 0x11, .line = "C:\\Data\\. >> C:\\Data\\."},
+        WordRow{
+            .name = "Hidden", .attributes = 0x12, .line = "C:\\Data\\Hidden >> C:\\Data\\HIDDEN"},
+        WordRow{.name = "sys", .attributes = 0x14, .line = "C:\\Data\\sys >> C:\\Data\\SYS"},
+        WordRow{.name = "arch", .attributes = 0x30, .line = "C:\\Data\\arch >> C:\\Data\\ARCH"},
+        WordRow{
+            .name = "packed", .attributes = 0x810, .line = "C:\\Data\\packed >> C:\\Data\\PACKED"},
+        WordRow{.name = "junction",
+                .attributes = 0x410,
+                .line = "C:\\Data\\junction >> C:\\Data\\JUNCTION"},
+        WordRow{.name = "a.txt", .attributes = 0x20, .line = "C:\\Data\\a.txt >> C:\\Data\\A.TXT"},
+        WordRow{.name = "n.txt", .attributes = 0x80, .line = "C:\\Data\\n.txt >> C:\\Data\\N.TXT"},
+        WordRow{.name = "odd", .attributes = 0x40000, .line = "C:\\Data\\odd >> C:\\Data\\ODD"}));
 
 // --- directory texts -------------------------------------------------------------------------
 
@@ -212,19 +218,43 @@ TEST_P(DirectoryTextTest, TestsTheTextAsTypedAndWalksItsPrefix)
 INSTANTIATE_TEST_SUITE_P(
     Texts, DirectoryTextTest,
     ::testing::Values(
-        TextRow{PathStyle::Windows, "C:\\Data", "C:\\Data\\*",
-                "C:\\Data\\x.txt >> C:\\Data\\X.TXT"},
-        TextRow{PathStyle::Windows, "C:\\Data\\", "C:\\Data\\*",
-                "C:\\Data\\x.txt >> C:\\Data\\X.TXT"},
-        TextRow{PathStyle::Windows, "C:\\Data/", "C:\\Data/*", "C:\\Data/x.txt >> C:\\Data/X.TXT"},
+        TextRow{.style = PathStyle::Windows,
+                .text = "C:\\Data",
+                .pattern = "C:\\Data\\*",
+                .line = "C:\\Data\\x.txt >> C:\\Data\\X.TXT"},
+        TextRow{.style = PathStyle::Windows,
+                .text = "C:\\Data\\",
+                .pattern = "C:\\Data\\*",
+                .line = "C:\\Data\\x.txt >> C:\\Data\\X.TXT"},
+        TextRow{.style = PathStyle::Windows,
+                .text = "C:\\Data/",
+                .pattern = "C:\\Data/*",
+                .line = "C:\\Data/x.txt >> C:\\Data/X.TXT"},
         // A bare drive is tested as D: (its current directory) but walked from its root.
-        TextRow{PathStyle::Windows, "D:", "D:\\*", "D:\\x.txt >> D:\\X.TXT"},
-        TextRow{PathStyle::Windows, "C:\\a\\..\\b ", "C:\\a\\..\\b \\*",
-                "C:\\a\\..\\b \\x.txt >> C:\\a\\..\\b \\X.TXT"},
-        TextRow{PathStyle::Posix, "/data", "/data/*", "/data/x.txt >> /data/X.TXT"},
-        TextRow{PathStyle::Posix, "/data/", "/data/*", "/data/x.txt >> /data/X.TXT"},
-        TextRow{PathStyle::Posix, "/data//", "/data//*", "/data//x.txt >> /data//X.TXT"},
-        TextRow{PathStyle::Posix, "dir\\", "dir\\/*", "dir\\/x.txt >> dir\\/X.TXT"}));
+        TextRow{.style = PathStyle::Windows,
+                .text = "D:",
+                .pattern = "D:\\*",
+                .line = "D:\\x.txt >> D:\\X.TXT"},
+        TextRow{.style = PathStyle::Windows,
+                .text = "C:\\a\\..\\b ",
+                .pattern = "C:\\a\\..\\b \\*",
+                .line = "C:\\a\\..\\b \\x.txt >> C:\\a\\..\\b \\X.TXT"},
+        TextRow{.style = PathStyle::Posix,
+                .text = "/data",
+                .pattern = "/data/*",
+                .line = "/data/x.txt >> /data/X.TXT"},
+        TextRow{.style = PathStyle::Posix,
+                .text = "/data/",
+                .pattern = "/data/*",
+                .line = "/data/x.txt >> /data/X.TXT"},
+        TextRow{.style = PathStyle::Posix,
+                .text = "/data//",
+                .pattern = "/data//*",
+                .line = "/data//x.txt >> /data//X.TXT"},
+        TextRow{.style = PathStyle::Posix,
+                .text = "dir\\",
+                .pattern = "dir\\/*",
+                .line = "dir\\/x.txt >> dir\\/X.TXT"}));
 
 TEST(RenameRunDirectory, PhotosExampleInUpperMode)
 {
@@ -314,9 +344,9 @@ TEST(RenameRunDirectory, NameWithoutAnExactSpellingIsRefusedUntouched)
 {
     FakeFiles files;
     files.directories = {"C:\\D"};
-    files.entries = {{"photo\xEF\xBF\xBD.jpg", 0x20, false},
-                     {"1999\xEF\xBF\xBD", 0x20, false},
-                     {"kept\xEF\xBF\xBD.txt", 0x20}};
+    files.entries = {{.name = "photo\xEF\xBF\xBD.jpg", .attributes = 0x20, .exactName = false},
+                     {.name = "1999\xEF\xBF\xBD", .attributes = 0x20, .exactName = false},
+                     {.name = "kept\xEF\xBF\xBD.txt", .attributes = 0x20}};
     const RunLog run = runDirectory(files, "C:\\D", CaseMode::Upper);
     const std::string why = std::string(" (failed: ") + UnconvertibleNameReason + ")";
     EXPECT_EQ(run.lines, (std::vector<std::string>{

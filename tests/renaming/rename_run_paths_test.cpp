@@ -116,11 +116,15 @@ TEST_P(RenameRunLongNames, AreRenamedWhole)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RenameRunLongNames,
-    ::testing::Values(LongName{"Ascii255", repeat("a", 251) + ".txt", repeat("A", 251) + ".TXT"},
-                      LongName{"TwoByteLetters", "Long" + repeat("\xC3\xA9", 123) + ".txt",
-                               "LONG" + repeat("\xC3\xA9", 123) + ".TXT"},
-                      LongName{"SurrogatePairs", "x" + repeat("\xF0\x9F\x98\x80", 62) + ".Txt",
-                               "X" + repeat("\xF0\x9F\x98\x80", 62) + ".TXT"}),
+    ::testing::Values(LongName{.label = "Ascii255",
+                               .name = repeat("a", 251) + ".txt",
+                               .upper = repeat("A", 251) + ".TXT"},
+                      LongName{.label = "TwoByteLetters",
+                               .name = "Long" + repeat("\xC3\xA9", 123) + ".txt",
+                               .upper = "LONG" + repeat("\xC3\xA9", 123) + ".TXT"},
+                      LongName{.label = "SurrogatePairs",
+                               .name = "x" + repeat("\xF0\x9F\x98\x80", 62) + ".Txt",
+                               .upper = "X" + repeat("\xF0\x9F\x98\x80", 62) + ".TXT"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

@@ -52,14 +52,16 @@ TEST(RunJournal, GivesBackEveryRenameAsToldAcrossItsBlocks)
     const std::string padding(240, 'n');
     for (int i = 0; i < 12000; ++i) {
         const auto &[from, to] = kinds[static_cast<std::size_t>(i) % kinds.size()];
-        Told entry{directories[static_cast<std::size_t>(i / 7) % directories.size()],
-                   from + padding.substr(0, static_cast<std::size_t>(i % 241)),
-                   to + padding.substr(0, static_cast<std::size_t>(i % 241)), std::nullopt};
+        Told entry{.directory = directories[static_cast<std::size_t>(i / 7) % directories.size()],
+                   .from = from + padding.substr(0, static_cast<std::size_t>(i % 241)),
+                   .to = to + padding.substr(0, static_cast<std::size_t>(i % 241)),
+                   .identity = std::nullopt};
         if (i % 3 == 0)
-            identities.byPath[entry.directory + entry.to] = FileIdentity{1, 100u + i, true, 0, 0};
-        else if (i % 3 == 1)
             identities.byPath[entry.directory + entry.to] =
-                FileIdentity{2, 0, false, 7u + i, -1000000LL * i};
+                FileIdentity{.volume = 1, .file = 100u + i, .numberLasts = true};
+        else if (i % 3 == 1)
+            identities.byPath[entry.directory + entry.to] = FileIdentity{
+                .volume = 2, .numberLasts = false, .size = 7u + i, .modified = -1000000LL * i};
         else
             identities.byPath.erase(entry.directory + entry.to);
         entry.identity = identities.identify(entry.directory + entry.to);

@@ -78,9 +78,9 @@ TEST_F(CaseIgnoringVolume, UpperThenLowerChangeTheSpellingOfEveryEntry)
     dir.makeDir("Plain Folder");
     dir.write("Plain Folder/Inner.txt", "inner");
     dir.makeDir("hidden folder");
-    addAttributes(dir.at("READ-only.Txt"), FILE_ATTRIBUTE_READONLY);
-    addAttributes(dir.at("sys.DAT"), FILE_ATTRIBUTE_SYSTEM);
-    addAttributes(dir.at("hidden folder"), FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_NO_FATAL_FAILURE(addAttributes(dir.at("READ-only.Txt"), FILE_ATTRIBUTE_READONLY));
+    ASSERT_NO_FATAL_FAILURE(addAttributes(dir.at("sys.DAT"), FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_NO_FATAL_FAILURE(addAttributes(dir.at("hidden folder"), FILE_ATTRIBUTE_HIDDEN));
 
     const RunLog upper = runDirectory(dir.text(), CaseMode::Upper);
     EXPECT_EQ(sorted(upper.lines),
@@ -143,11 +143,11 @@ TEST_F(CaseIgnoringVolume, MoveOntoAnotherEntryIsRefusedAndNothingIsLost)
     const struct {
         std::string from, to;
     } moves[] = {
-        {"one.txt", "two.txt"}, // another entry
-        {"one.txt", "TWO.TXT"}, // another entry, reached through another case
-        {"ONE.TXT", "Two.Txt"}, // both sides in another case than stored
-        {"one.txt", "folder"},  // a folder
-        {"Folder", "TWO.txt"},  // a folder onto a file
+        {.from = "one.txt", .to = "two.txt"}, // another entry
+        {.from = "one.txt", .to = "TWO.TXT"}, // another entry, reached through another case
+        {.from = "ONE.TXT", .to = "Two.Txt"}, // both sides in another case than stored
+        {.from = "one.txt", .to = "folder"},  // a folder
+        {.from = "Folder", .to = "TWO.txt"},  // a folder onto a file
     };
     for (const auto &move : moves) {
         const MoveOutcome outcome = testing::movePath(p + move.from, p + move.to);
@@ -212,9 +212,9 @@ TEST(WindowsExfatVolume, FileHeldOpenUnderTheWantedSpellingIsKept)
         std::string stored, held;
         CaseMode mode;
     } cases[] = {
-        {"REPORT.TXT", "report.txt", CaseMode::Lower},
-        {"notes.txt", "NOTES.TXT", CaseMode::Upper},
-        {"Mixed.Doc", "MIXED.DOC", CaseMode::Upper},
+        {.stored = "REPORT.TXT", .held = "report.txt", .mode = CaseMode::Lower},
+        {.stored = "notes.txt", .held = "NOTES.TXT", .mode = CaseMode::Upper},
+        {.stored = "Mixed.Doc", .held = "MIXED.DOC", .mode = CaseMode::Upper},
     };
     for (const auto &c : cases) {
         dir.write(c.stored, "kept " + c.stored);
@@ -362,11 +362,11 @@ TEST_F(LongPaths, ThreeHundredCharacterPathsAreRenamed)
     std::string deep = dir.text();
     for (const char letter : {'a', 'b', 'c', 'd', 'e'}) {
         deep += "\\" + std::string(60, letter);
-        makeDirectoryLong(deep);
+        ASSERT_NO_FATAL_FAILURE(makeDirectoryLong(deep));
     }
     ASSERT_GE(deep.size() + std::string("\\Alpha.TXT").size(), 300u);
-    writeLong(deep + "\\Alpha.TXT", "a");
-    writeLong(deep + "\\Beta.TXT", "b");
+    ASSERT_NO_FATAL_FAILURE(writeLong(deep + "\\Alpha.TXT", "a"));
+    ASSERT_NO_FATAL_FAILURE(writeLong(deep + "\\Beta.TXT", "b"));
 
     const RunLog walked = runDirectory(deep, CaseMode::Lower);
     EXPECT_EQ(sorted(walked.lines), sorted({deep + "\\Alpha.TXT >> " + deep + "\\alpha.txt",
@@ -386,10 +386,10 @@ TEST_F(LongPaths, ThreeHundredCharacterPathsAreRenamed)
 // "Data.": the long form reaches the entry that bears the name, and its neighbour stays.
 TEST_F(LongPaths, NamesEndingInADotOrASpaceAreTheirOwnEntries)
 {
-    writeLong(dir.prefix() + "Data.", "dotted");
-    writeLong(dir.prefix() + "Data", "plain");
-    writeLong(dir.prefix() + "Notes ", "spaced");
-    writeLong(dir.prefix() + "Draft..", "two dots");
+    ASSERT_NO_FATAL_FAILURE(writeLong(dir.prefix() + "Data.", "dotted"));
+    ASSERT_NO_FATAL_FAILURE(writeLong(dir.prefix() + "Data", "plain"));
+    ASSERT_NO_FATAL_FAILURE(writeLong(dir.prefix() + "Notes ", "spaced"));
+    ASSERT_NO_FATAL_FAILURE(writeLong(dir.prefix() + "Draft..", "two dots"));
 
     const RunLog listed = runFiles({dir.prefix() + "Data."}, CaseMode::Upper);
     EXPECT_EQ(listed.lines,
