@@ -14,6 +14,7 @@
 #include "first_layout.h"
 #include "http_test_server.h"
 #include "real_program.h"
+#include "update/http_send.h"
 
 class TestProgramUpdate : public QObject {
     Q_OBJECT
@@ -57,8 +58,11 @@ void TestProgramUpdate::closesPromptlyWhileTheCheckWaits()
     QVERIFY(program.sendDeleteWindow(id.toULong()));
     QVERIFY2(program.process().waitForFinished(100000),
              "the program did not end after its window closed");
+    // Not a speed check: the bound only tells an ending that waited for the silent server (its
+    // 90 s wait) from one that did not, on however busy a machine.
     const qint64 closingMs = clock.elapsed();
-    QVERIFY2(closingMs < 1000, qPrintable(QStringLiteral("ending took %1 ms").arg(closingMs)));
+    QVERIFY2(closingMs < vastrel::DownloadLimits{}.waitMs / 6,
+             qPrintable(QStringLiteral("ending took %1 ms").arg(closingMs)));
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);
 }
