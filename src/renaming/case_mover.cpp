@@ -447,13 +447,19 @@ ListingEnd CaseMover::list(const std::string &directory, DirectoryListing &entri
     return *end;
 }
 
-bool CaseMover::isExistingFile(const std::string &directory, const std::string &name)
+bool CaseMover::isExistingFile(const std::string &directory, const std::string &name,
+                               std::uint64_t *fileNumber)
 {
+    if (fileNumber)
+        *fileNumber = 0;
     Directory &dir = open(directory);
     justChecked_ = &dir;
     if (!dir.access)
         return false;
-    const EntryType type = dir.access->typeOf(name, Links::Followed);
+    std::uint64_t number = 0;
+    const EntryType type = dir.access->typeAndNumberOf(name, number);
+    if (fileNumber)
+        *fileNumber = number;
     return type != EntryType::None && type != EntryType::Directory;
 }
 

@@ -109,8 +109,10 @@ public:
     MoveOutcome move(const std::string &directory, const std::string &name,
                      const std::string &wanted);
     // Whether `name` in `directory` reaches an entry that is not a directory (following a link),
-    // asked through the same held directory the moves there use.
-    bool isExistingFile(const std::string &directory, const std::string &name);
+    // asked through the same held directory the moves there use. `fileNumber`, where given, gets
+    // the number of the entry the name is (see DirectoryAccess::typeAndNumberOf), or 0.
+    bool isExistingFile(const std::string &directory, const std::string &name,
+                        std::uint64_t *fileNumber = nullptr);
     // The same for two full paths in one directory.
     MoveOutcome MovePath(const std::string &oldPath, const std::string &newPath,
                          PathStyle style = NativePathStyle);

@@ -22,17 +22,23 @@ public:
         // for it: the run refuses the entry with UnconvertibleNameReason and acts on no spelling
         // of it.
         bool exactName = true;
+        // The entry's file number on its volume as the listing gives it (an inode number); 0
+        // where the listing gives none.
+        std::uint64_t fileNumber = 0;
     };
 
-    void add(std::string_view name, std::uint32_t attributes, bool exactName = true)
+    void add(std::string_view name, std::uint32_t attributes, bool exactName = true,
+             std::uint64_t fileNumber = 0)
     {
         items_.push_back(Item{bytes_.size(), attributes, exactName});
+        numbers_.push_back(fileNumber);
         bytes_.append(name);
     }
     void clear()
     {
         bytes_.clear();
         items_.clear();
+        numbers_.clear();
     }
     // Keeps the first `count` entries.
     void truncate(std::size_t count)
@@ -41,6 +47,7 @@ public:
             return;
         bytes_.resize(items_[count].at);
         items_.resize(count);
+        numbers_.resize(count);
     }
 
     std::size_t size() const { return items_.size(); }
@@ -53,7 +60,7 @@ public:
         const Item &item = items_[index];
         const std::size_t end = index + 1 < items_.size() ? items_[index + 1].at : bytes_.size();
         return {std::string_view(bytes_).substr(item.at, end - item.at), item.attributes,
-                item.exactName};
+                item.exactName, numbers_[index]};
     }
 
     class const_iterator {
@@ -99,6 +106,7 @@ private:
 
     std::string bytes_;
     std::vector<Item> items_;
+    std::vector<std::uint64_t> numbers_; // beside the items, which it would widen by half
 };
 
 } // namespace vastrel

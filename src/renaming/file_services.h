@@ -98,6 +98,13 @@ public:
     virtual bool stillNamed() = 0;
     // What the name reaches; on a volume that ignores case any spelling of it does.
     virtual EntryType typeOf(const std::string &name, Links links) = 0;
+    // What typeOf(name, Links::Followed) gives; `number` gets the file number of the entry the
+    // name itself is (a final link not followed) where the same look tells it, else 0.
+    virtual EntryType typeAndNumberOf(const std::string &name, std::uint64_t &number)
+    {
+        number = 0;
+        return typeOf(name, Links::Followed);
+    }
     // An atomic rename that never replaces another entry. Unsupported where the volume has no
     // such step (Linux without the kernel's no-replace flag).
     virtual StepOutcome renameNoReplace(const std::string &from, const std::string &to) = 0;

@@ -142,7 +142,8 @@ public:
     {
         entries.clear();
         return readListing(openListing(), [&](int listingFd, const dirent &entry) {
-            entries.add(entry.d_name, entryWord(listingFd, entry));
+            entries.add(entry.d_name, entryWord(listingFd, entry), true,
+                        static_cast<std::uint64_t>(entry.d_ino));
         });
     }
 
@@ -169,6 +170,17 @@ public:
         if (!usable(name) || ::fstatat(fd_, name.c_str(), &st, flags) != 0)
             return EntryType::None;
         return typeOfMode(st.st_mode);
+    }
+
+    // One look for a file, two for a link.
+    EntryType typeAndNumberOf(const std::string &name, std::uint64_t &number) override
+    {
+        number = 0;
+        struct stat st {};
+        if (!usable(name) || ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return EntryType::None;
+        number = static_cast<std::uint64_t>(st.st_ino);
+        return S_ISLNK(st.st_mode) ? typeOf(name, Links::Followed) : typeOfMode(st.st_mode);
     }
 
     StepOutcome renameNoReplace(const std::string &from, const std::string &to) override

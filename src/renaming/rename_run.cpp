@@ -51,9 +51,10 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
     };
     // Only a change of name is kept: an entry whose name was already right was not touched.
     auto keep = [&](const std::string &directory, const std::string &name,
-                    const std::string &newName, const MoveOutcome &outcome) {
+                    const std::string &newName, std::uint64_t listedNumber,
+                    const MoveOutcome &outcome) {
         if (journal && outcome.ok && newName != name)
-            journal->renamed(directory, name, newName);
+            journal->renamed(directory, name, newName, listedNumber);
         return outcome;
     };
 
@@ -75,19 +76,22 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
             const std::string newName = ApplyCase(name, request.caseMode);
             // A name that stands in for one without an exact spelling is never acted on.
             logAttempt(prefix, name, prefix, newName,
-                       entry.exactName
-                           ? keep(prefix, name, newName, mover.move(prefix, name, newName))
-                           : MoveOutcome{false, UnconvertibleNameReason});
+                       entry.exactName ? keep(prefix, name, newName, entry.fileNumber,
+                                              mover.move(prefix, name, newName))
+                                       : MoveOutcome{false, UnconvertibleNameReason});
         }
     } else {
         for (const std::string &listed : request.fileList) {
             // Asked through the directory the move uses, so both land in the same one.
+            // The look also gives the number the entry has on its volume, which the move keeps.
             const SplitPath parts = SplitFilePath(listed, request.style);
-            if (isOwnName(parts.name) || !mover.isExistingFile(parts.directory, parts.name))
+            std::uint64_t number = 0;
+            if (isOwnName(parts.name)
+                || !mover.isExistingFile(parts.directory, parts.name, &number))
                 continue;
             const std::string newName = ApplyCase(parts.name, request.caseMode);
             logAttempt(listed, {}, parts.directory, newName,
-                       keep(parts.directory, parts.name, newName,
+                       keep(parts.directory, parts.name, newName, number,
                             mover.move(parts.directory, parts.name, newName)));
         }
     }

@@ -67,19 +67,61 @@ std::string_view takeName(const char *&at)
     return name;
 }
 
+// Whether `to` is `from` with every byte mapped by `map`, without making that text.
+template <char (*map)(char)> bool mapsTo(std::string_view from, std::string_view to)
+{
+    if (from.size() != to.size())
+        return false;
+    for (std::size_t i = 0; i < from.size(); ++i)
+        if (map(from[i]) != to[i])
+            return false;
+    return true;
+}
+
+constexpr char lowerOf(char c) { return toLowerAscii(c); }
+constexpr char upperOf(char c) { return toUpperAscii(c); }
+
 } // namespace
 
 void RunJournal::renamed(const std::string &directory, const std::string &from,
                          const std::string &to)
 {
-    unsigned char flags = Stored;
-    if (to == toLowerAscii(from))
-        flags = Lower;
-    else if (to == toUpperAscii(from))
-        flags = Upper;
+    add(directory, from, to,
+        identities_ ? identities_->identify(directory + to) : std::optional<FileIdentity>());
+}
+
+void RunJournal::renamed(const std::string &directory, const std::string &from,
+                         const std::string &to, std::uint64_t fileNumber)
+{
     std::optional<FileIdentity> identity;
-    if (identities_)
-        identity = identities_->identify(directory + to);
+    if (identities_) {
+        DirectoryNumbers &numbers = numbers_[directoryIndex(directory)];
+        if (fileNumber != 0 && numbers.agree) {
+            identity = FileIdentity{numbers.volume, fileNumber, true, 0, 0};
+        } else {
+            identity = identities_->identify(directory + to);
+            // The first known number in a directory is checked against the lookup: only a
+            // listing whose numbers are the system's, on a volume where they last, is trusted
+            // for the rest (a listing can make its numbers up).
+            if (fileNumber != 0 && !numbers.checked) {
+                numbers.checked = true;
+                numbers.agree = identity && identity->numberLasts && identity->file == fileNumber;
+                if (numbers.agree)
+                    numbers.volume = identity->volume;
+            }
+        }
+    }
+    add(directory, from, to, identity);
+}
+
+void RunJournal::add(const std::string &directory, const std::string &from, const std::string &to,
+                     const std::optional<FileIdentity> &identity)
+{
+    unsigned char flags = Stored;
+    if (mapsTo<lowerOf>(from, to))
+        flags = Lower;
+    else if (mapsTo<upperOf>(from, to))
+        flags = Upper;
     if (identity)
         flags |= HasIdentity | (identity->numberLasts ? NumberLasts : 0);
 
@@ -150,6 +192,7 @@ void RunJournal::clear()
     names_.clear();
     names_.shrink_to_fit();
     directories_.clear();
+    numbers_.clear();
     directoryIndices_.clear();
     volumes_.clear();
 }
@@ -161,8 +204,10 @@ std::uint32_t RunJournal::directoryIndex(const std::string &directory)
         return lastDirectory_;
     const auto [it, added] =
         directoryIndices_.try_emplace(directory, static_cast<std::uint32_t>(directories_.size()));
-    if (added)
+    if (added) {
         directories_.push_back(directory);
+        numbers_.emplace_back();
+    }
     lastDirectory_ = it->second;
     return it->second;
 }

@@ -35,8 +35,18 @@ public:
     // listing alone.
     explicit RunJournal(EntryIdentities *identities = nullptr) : identities_(identities) {}
 
-    // Called right after the entry `from` of `directory` was renamed to `to`.
+    // Called right after the entry `from` of `directory` was renamed to `to`; what `to` reaches
+    // is looked up.
     void renamed(const std::string &directory, const std::string &from, const std::string &to);
+    // The same where the caller knows the file's number on its volume from just before the
+    // rename (the listing's, or the identity an undo compared). A rename keeps the number, so
+    // once the first such number in a directory has matched what a lookup gives, on a volume
+    // where numbers last, the numbers stand for what `to` reaches there and nothing more is
+    // looked up. A file another program put under the old name before the rename has another
+    // number, which an undo refuses as it refuses any change. Elsewhere (0, a mismatch, numbers
+    // that do not last) `to` is looked up.
+    void renamed(const std::string &directory, const std::string &from, const std::string &to,
+                 std::uint64_t fileNumber);
 
     bool empty() const { return records_.empty(); }
     std::size_t size() const { return records_.size(); }
@@ -62,6 +72,15 @@ private:
 
     EntryIdentities *identities_;
     std::vector<std::string> directories_;
+    // Whether a directory's known numbers matched the system's, checked on the first one.
+    struct DirectoryNumbers {
+        bool checked = false;
+        bool agree = false;
+        std::uint64_t volume = 0;
+    };
+    std::vector<DirectoryNumbers> numbers_; // by directory index
+    void add(const std::string &directory, const std::string &from, const std::string &to,
+             const std::optional<FileIdentity> &identity);
     std::unordered_map<std::string, std::uint32_t> directoryIndices_;
     std::uint32_t lastDirectory_ = 0;    // the one the last entry used
     std::vector<std::uint64_t> volumes_; // the few volumes the identities name

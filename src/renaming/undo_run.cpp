@@ -43,11 +43,13 @@ public:
         const std::string directory(entry.directory);
         const std::string from(entry.from);
         Listing &listing = listingOf(entry.directoryIndex, directory);
-        if (const char *reason = changedSince(entry, directory, from, listing))
+        std::optional<FileIdentity> now;
+        if (const char *reason = changedSince(entry, directory, from, listing, now))
             return MoveOutcome{false, reason};
         MoveOutcome outcome = mover_.move(directory, entry.to, from);
         if (outcome.ok) {
-            undone_.renamed(directory, entry.to, from);
+            // The number compared just before the move is the entry's own.
+            undone_.renamed(directory, entry.to, from, now && now->numberLasts ? now->file : 0);
             if (listing.complete) {
                 listing.names.erase(entry.to);
                 listing.names.insert(from); // the same once folded
@@ -74,10 +76,11 @@ private:
 
     // Why the entry must be left alone, or null. Only ever a refusal: the moves themselves
     // never replace another entry whatever this finds.
+    // What the new name reaches now goes to `now`, where the entry has an identity.
     const char *changedSince(const RunJournal::Entry &entry, const std::string &directory,
-                             const std::string &from, Listing &listing) const
+                             const std::string &from, Listing &listing,
+                             std::optional<FileIdentity> &now) const
     {
-        std::optional<FileIdentity> now;
         if (entry.identity) {
             now = done_.identities()->identify(directory + entry.to);
             if (!now)

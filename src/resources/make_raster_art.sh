@@ -11,7 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
 cmake --build "$build" --target vastrel_render_svg
 renderer=$build/src/resources/vastrel_render_svg
-render() { QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME=generic "$renderer" "$1" "$2" "$3"; }
+# Stored PNGs: the program decodes them at start-up (see tools/render_svg.cpp).
+render() { QT_QPA_PLATFORM=offscreen QT_QPA_PLATFORMTHEME=generic "$renderer" --stored "$1" "$2" "$3"; }
 
 for svg in "$here"/glyphs/*.svg; do
   render "$svg" 16 "${svg%.svg}.png"

@@ -18,12 +18,14 @@ class ScriptedIdentities : public EntryIdentities {
 public:
     std::optional<FileIdentity> identify(const std::string &path) override
     {
+        ++lookups;
         const auto it = byPath.find(path);
         if (it == byPath.end())
             return std::nullopt;
         return it->second;
     }
     std::map<std::string, FileIdentity> byPath;
+    int lookups = 0;
 };
 
 struct Told {
@@ -97,6 +99,53 @@ TEST(RunJournal, GivesBackEveryRenameAsToldAcrossItsBlocks)
     ASSERT_EQ(journal.size(), 1U);
     EXPECT_EQ(journal.entry(0).to, "a");
     EXPECT_EQ(journal.entry(0).directory, "/a/");
+}
+
+// A file number known from just before the rename stands for what the new name reaches once the
+// directory's first one has matched the lookup on a volume whose numbers last; anywhere else the
+// new name is looked up.
+TEST(RunJournal, KnownFileNumbersStandInOnlyWhereTheFirstMatchedALastingNumber)
+{
+    ScriptedIdentities identities;
+    identities.byPath["/ext4/b"] = FileIdentity{7, 41, true, 0, 0};
+    identities.byPath["/fuse/b"] = FileIdentity{8, 43, false, 12, 34};
+    identities.byPath["/madeup/b"] = FileIdentity{9, 55, true, 0, 0};
+    RunJournal journal(&identities);
+    struct Case {
+        const char *directory;
+        std::uint64_t number;
+        FileIdentity expected;
+        int lookups; // of new names, so far
+    };
+    const Case cases[] = {
+        {"/ext4/", 41, {7, 41, true, 0, 0}, 1},    // the first: looked up, and it matches
+        {"/ext4/", 42, {7, 42, true, 0, 0}, 1},    // then the number, on that volume
+        {"/ext4/", 0, {7, 41, true, 0, 0}, 2},     // no number known: looked up
+        {"/fuse/", 43, {8, 43, false, 12, 34}, 3}, // numbers that do not last: looked up
+        {"/fuse/", 43, {8, 43, false, 12, 34}, 4}, // every time
+        {"/madeup/", 44, {9, 55, true, 0, 0}, 5},  // the listing's number is not the system's
+        {"/madeup/", 55, {9, 55, true, 0, 0}, 6},  // so the directory is never trusted
+        {"/missing/", 45, {0, 0, true, 0, 0}, 7},  // nothing found: no identity
+    };
+    for (const Case &c : cases) {
+        journal.renamed(c.directory, "B", "b", c.number);
+        const RunJournal::Entry entry = journal.entry(journal.size() - 1);
+        EXPECT_EQ(identities.lookups, c.lookups) << c.directory << c.number;
+        EXPECT_EQ(entry.to, "b");
+        EXPECT_EQ(entry.from, "B");
+        if (std::string(c.directory) == "/missing/") {
+            EXPECT_FALSE(entry.identity);
+            continue;
+        }
+        ASSERT_TRUE(entry.identity) << c.directory << c.number;
+        EXPECT_EQ(*entry.identity, c.expected) << c.directory << c.number;
+        EXPECT_EQ(entry.identity->volume, c.expected.volume) << c.directory << c.number;
+    }
+    // After clear() a directory's numbers are checked again: it may be another by then.
+    journal.clear();
+    journal.renamed("/ext4/", "B", "b", 42);
+    EXPECT_EQ(identities.lookups, 8);
+    EXPECT_EQ(journal.entry(0).identity->file, 41U);
 }
 
 TEST(RunJournal, WithoutIdentitiesRecordsNone)

@@ -91,6 +91,18 @@ protected:
         return lines;
     }
     const RunJournal &journal() const { return journal_; }
+    // Each entry's identity is what its new name reaches now, as the system tells it.
+    void expectIdentitiesAsOnDisk() const
+    {
+        for (std::size_t i = 0; i < journal_.size(); ++i) {
+            const RunJournal::Entry entry = journal_.entry(i);
+            const std::optional<FileIdentity> now =
+                systemEntryIdentities().identify(std::string(entry.directory) + entry.to);
+            ASSERT_TRUE(now) << entry.to;
+            ASSERT_TRUE(entry.identity) << entry.to;
+            EXPECT_EQ(*entry.identity, *now) << entry.to;
+        }
+    }
 
 private:
     std::unique_ptr<TempDir> outer_;
@@ -117,9 +129,11 @@ TEST_P(UndoOnVolume, DirectoryRunThenUndoThenRedo)
     ASSERT_EQ(dir().names(), sorted(lowered));
     // The name that was already right was not touched, so the undo has nothing to do with it.
     EXPECT_EQ(journal().size(), 3U);
+    expectIdentitiesAsOnDisk();
 
     const std::vector<std::string> undoLines = undo();
     EXPECT_EQ(dir().names(), sorted(original));
+    expectIdentitiesAsOnDisk();
     EXPECT_EQ(dir().names("sub"), std::vector<std::string>{"Inner.TXT"});
     for (const std::string &name : original) {
         if (name != "sub") {
@@ -140,6 +154,7 @@ TEST_P(UndoOnVolume, DirectoryRunThenUndoThenRedo)
     // Undoing the undo renames the same entries again, in the run's own order.
     const std::vector<std::string> redoLines = undo();
     EXPECT_EQ(dir().names(), sorted(lowered));
+    expectIdentitiesAsOnDisk();
     std::vector<std::string> renamedByRun;
     for (const std::string &line : runLines) {
         const std::size_t arrowAt = line.find(" >> ");
@@ -164,8 +179,10 @@ TEST_P(UndoOnVolume, FilesRunUndoneAcrossTwoFolders)
     run({RenameMode::IndividualFiles, CaseMode::Upper, "", list});
     ASSERT_EQ(dir().names("One"), std::vector<std::string>{"MIXED CASE.TXT"});
     ASSERT_EQ(dir().names("two"), (std::vector<std::string>{"ALREADY.TXT", "LOWER.MD"}));
+    expectIdentitiesAsOnDisk();
 
     const std::vector<std::string> lines = undo();
+    expectIdentitiesAsOnDisk();
     EXPECT_EQ(lines, (std::vector<std::string>{
                          dir().prefix() + "two" + sep + "LOWER.MD >> " + list[1],
                          dir().prefix() + "One" + sep + "MIXED CASE.TXT >> " + list[0]}));
@@ -175,6 +192,26 @@ TEST_P(UndoOnVolume, FilesRunUndoneAcrossTwoFolders)
     EXPECT_EQ(dir().names("One"), std::vector<std::string>{"Mixed Case.txt"});
     EXPECT_EQ(dir().names("two"), (std::vector<std::string>{"ALREADY.TXT", "lower.md"}));
 }
+
+#ifndef _WIN32
+// A listed link is renamed itself, and the journal knows it as the link, not as its target.
+TEST_P(UndoOnVolume, FilesRunRecordsALinkAsItself)
+{
+    dir().write("target.txt", "t");
+    std::error_code error;
+    fs::create_symlink("target.txt", dir().at("Link.TXT"), error);
+    if (error)
+        GTEST_SKIP() << "no symbolic links here: " << error.message();
+    run({RenameMode::IndividualFiles, CaseMode::Lower, "", {dir().prefix() + "Link.TXT"}});
+    ASSERT_EQ(dir().names(), (std::vector<std::string>{"link.txt", "target.txt"}));
+    ASSERT_EQ(journal().size(), 1U);
+    expectIdentitiesAsOnDisk();
+    EXPECT_NE(journal().entry(0).identity,
+              systemEntryIdentities().identify(dir().prefix() + "target.txt"));
+    undo();
+    EXPECT_EQ(dir().names(), (std::vector<std::string>{"Link.TXT", "target.txt"}));
+}
+#endif
 
 // What another program does to "b.txt" (renamed by the run from "B.txt") before the undo.
 enum class Change { Removed, RenamedAway, Respelled, Replaced, NewFileUnderOldName };
