@@ -56,16 +56,17 @@ TEST(DirectoryListing, GivesBackEveryEntryAsAddedAndKeepsTheFirstWhenCut)
         DirectoryListing listing;
         for (const Added &entry : added)
             listing.add(entry.name, entry.attributes, entry.exactName);
-        expectListing(listing, added, added.size());
+        ASSERT_NO_FATAL_FAILURE(expectListing(listing, added, added.size()));
         listing.truncate(cut);
-        expectListing(listing, added, std::min(cut, added.size()));
+        ASSERT_NO_FATAL_FAILURE(expectListing(listing, added, std::min(cut, added.size())));
         // What is added after a cut follows what was kept.
         listing.add("after", 0x20);
         ASSERT_EQ(listing[listing.size() - 1].name, "after") << cut;
-        if (cut > 0 && cut <= added.size())
+        if (cut > 0 && cut <= added.size()) {
             EXPECT_EQ(listing[cut - 1].name, added[cut - 1].name) << cut;
+        }
         listing.clear();
-        expectListing(listing, added, 0);
+        ASSERT_NO_FATAL_FAILURE(expectListing(listing, added, 0));
     }
 }
 
