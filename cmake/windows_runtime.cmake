@@ -21,7 +21,7 @@ endif()
 # home folders, the fixtures), then one for each folder the programs load DLLs from and the test
 # sources they read. Nothing else of the build machine: no Z: onto its root, through which a
 # file dialog, an installer or Wine's exit would reach (and could hang on) every mount there.
-# ./dev adds E:, the exFAT volume, while it is mounted.
+# The Wine fixture (cmake/test_environment.sh) adds E:, the exFAT volume, while it is mounted.
 set(VASTREL_WINE_DRIVES "d=${CMAKE_BINARY_DIR}")
 set(dll_dirs)
 foreach(dll IN LISTS VASTREL_MINGW_RUNTIME_DLLS)
@@ -70,6 +70,12 @@ endfunction()
 list(TRANSFORM VASTREL_WINE_DRIVES REPLACE "^(.)=(.*)$" "\\1 \\2" OUTPUT_VARIABLE drive_lines)
 list(JOIN drive_lines "\n" drive_lines)
 
+# How every Wine program of the build runs: without Wine's debug output; without the Mono or
+# Gecko installer and without desktop menu entries, a bare prefix for the build's programs.
+set(VASTREL_WINE_ENV "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
+list(JOIN VASTREL_WINE_ENV " " wine_env)
+list(JOIN VASTREL_ON_XVFB "' '" on_xvfb)
+
 # A prefix of the build's own when none is named, so a test run by hand never makes ~/.wine.
 # The prefix's drives are made before Wine first makes the prefix (which would add Z:), and put
 # right in a prefix made before: under a lock, so programs started together agree.
@@ -77,9 +83,10 @@ set(VASTREL_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
 file(CONFIGURE OUTPUT ${VASTREL_WINE_RUN} @ONLY CONTENT [[
 #!/bin/sh
 # Runs a program of this build under Wine, with the runtime and Qt DLLs it loads on WINEPATH,
-# in a prefix whose drives reach only what the build's programs need.
+# in a prefix whose drives reach only what the build's programs need, on the display of the
+# Xvfb fixture while that is up.
 : "${WINEPREFIX:=@CMAKE_BINARY_DIR@/wineprefix}"
-export WINEPREFIX WINEDEBUG=-all WINEPATH='@wine_path@'
+export WINEPREFIX @wine_env@ WINEPATH='@wine_path@'
 drives() {
   cat <<'DRIVES'
 c ../drive_c
@@ -103,7 +110,7 @@ if ! current; then
     done
   ) 9>"$WINEPREFIX/.drives.lock"
 fi
-exec wine "$@"
+exec '@on_xvfb@' wine "$@"
 ]])
 file(CHMOD ${VASTREL_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
      GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

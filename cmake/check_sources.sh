@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The layout and licence check, a test of the native build (source_layout, label layout):
+# every tracked C++ file against .clang-format, every tracked source file's SPDX line.
+#   check_sources.sh SOURCE_DIR
+set -uo pipefail
+root=${1:?usage: check_sources.sh SOURCE_DIR}
+
+# Outside CI a missing tool or checkout is a skip (77); under CI=true a failure.
+missing() {
+  echo "no test environment: $1"
+  [ "${CI:-}" = true ] && exit 1
+  exit 77
+}
+command -v clang-format >/dev/null || missing "no clang-format for the layout check"
+files=()
+# Templates are left out: CMake's @VARIABLE@ markers are not C++.
+mapfile -t files < <(git -C "$root" ls-files '*.cpp' '*.h' 2>/dev/null)
+[ ${#files[@]} -gt 0 ] || missing "$root is not a git checkout: no files to check"
+
+bad=() unlicensed=()
+for f in "${files[@]}"; do
+  clang-format --style=file "$root/$f" | cmp -s - "$root/$f" || bad+=("$f")
+done
+mapfile -t files < <(git -C "$root" ls-files '*.cpp' '*.h' '*.h.in' '*.rc' '*.sh' '*.cmake' \
+                       'CMakeLists.txt' '*/CMakeLists.txt' dev)
+for f in "${files[@]}"; do
+  head -n 2 "$root/$f" | grep -q 'SPDX-License-Identifier: MIT' || unlicensed+=("$f")
+done
+if [ ${#bad[@]} -gt 0 ]; then
+  echo "these files differ from .clang-format (clang-format -i FILE... mends them):"
+  printf '  %s\n' "${bad[@]}"
+fi
+if [ ${#unlicensed[@]} -gt 0 ]; then
+  echo "these files lack an 'SPDX-License-Identifier: MIT' line at the top:"
+  printf '  %s\n' "${unlicensed[@]}"
+fi
+[ ${#bad[@]} -eq 0 ] && [ ${#unlicensed[@]} -eq 0 ] && echo "layout and licence lines: all ${#files[@]} files"
