@@ -4,8 +4,8 @@
 # (cmake/test_environment.cmake registers them), and by ./dev where it needs one outside CTest:
 #   test_environment.sh setup|cleanup xvfb|exfat|ntfs DIR
 #   test_environment.sh setup|cleanup wine DIR BUILD     the Wine prefix of the Windows build BUILD
-#   test_environment.sh on-xvfb DIR COMMAND [ARG...]     COMMAND with DISPLAY and VASTREL_XVFB_DISPLAY
-#                                                        naming DIR's Xvfb display, if it is up
+#   test_environment.sh run DIR COMMAND [ARG...]         COMMAND with what is up of DIR's parts: its
+#                                                        display, its volumes
 # Everything a part makes is below DIR: its images, mount points, logs and the display's number.
 # A part the machine lacks (no X server, no FUSE, no root to mount, no Wine) is a skip outside CI
 # (exit 77: the tests that need it run and report themselves skipped, "no test environment:");
@@ -81,11 +81,24 @@ cleanup_xvfb() {
   fi
   rm -f "$DIR/xvfb.pid" "$DIR/xvfb.ready" "$DIR/xvfb.display"
 }
-on_xvfb() {
+# A command run with what the fixtures set up, as far as it is up: DISPLAY and
+# VASTREL_XVFB_DISPLAY on the display, and no volume variable naming a volume that is not there
+# (a folder of DIR that is not mounted, a drive the Wine prefix lacks).
+run() {
   if [ -s "$DIR/xvfb.display" ]; then
     VASTREL_XVFB_DISPLAY=$(cat "$DIR/xvfb.display")
     export VASTREL_XVFB_DISPLAY DISPLAY=$VASTREL_XVFB_DISPLAY
   fi
+  local variable value
+  for variable in VASTREL_EXFAT_DIR VASTREL_NTFS_DIR VASTREL_NTFS_NOCASE_DIR; do
+    value=${!variable:-}
+    case $value in
+      "") ;;
+      [A-Za-z]:*) [ -e "${WINEPREFIX:-}/dosdevices/$(printf %s "${value:0:1}" | tr A-Z a-z):" ] ||
+                    unset "$variable" ;;
+      *) [ -d "$value" ] || unset "$variable" ;;
+    esac
+  done
   exec "$@"
 }
 
@@ -195,10 +208,10 @@ cleanup_wine() {
 action=${1:-}
 part=${2:-}
 DIR=${3:-}
-if [ "$action" = on-xvfb ] && [ -n "$part" ]; then
+if [ "$action" = run ] && [ -n "$part" ]; then
   DIR=$part
   shift 2
-  on_xvfb "$@"
+  run "$@"
 fi
 case "$action:$part" in
   setup:xvfb | setup:exfat | setup:ntfs | setup:wine | cleanup:xvfb | cleanup:exfat | cleanup:ntfs | cleanup:wine) ;;

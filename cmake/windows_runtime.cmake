@@ -74,7 +74,7 @@ list(JOIN drive_lines "\n" drive_lines)
 # Gecko installer and without desktop menu entries, a bare prefix for the build's programs.
 set(VASTREL_WINE_ENV "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
 list(JOIN VASTREL_WINE_ENV " " wine_env)
-list(JOIN VASTREL_ON_XVFB "' '" on_xvfb)
+list(JOIN VASTREL_TEST_RUN "' '" test_run)
 
 # A prefix of the build's own when none is named, so a test run by hand never makes ~/.wine.
 # The prefix's drives are made before Wine first makes the prefix (which would add Z:), and put
@@ -110,7 +110,7 @@ if ! current; then
     done
   ) 9>"$WINEPREFIX/.drives.lock"
 fi
-exec '@on_xvfb@' wine "$@"
+exec '@test_run@' wine "$@"
 ]])
 file(CHMOD ${VASTREL_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
      GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
