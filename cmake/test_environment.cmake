@@ -10,8 +10,7 @@
 
 # Where the tests find the volumes: folders that exist only while their volume is mounted.
 if(CMAKE_CROSSCOMPILING)
-  # The exFAT volume is the prefix's drive E:.
-  list(APPEND VASTREL_TEST_ENV [[VASTREL_EXFAT_DIR=E:\]])
+  # The exFAT volume is the prefix's drive E: (wine-run names it: a CMake list cannot hold "E:\").
   set(vastrel_environment_parts xvfb exfat wine)
 else()
   list(APPEND VASTREL_TEST_ENV "VASTREL_EXFAT_DIR=${VASTREL_TEST_ENVIRONMENT_DIR}/exfat"

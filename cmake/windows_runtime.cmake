@@ -87,6 +87,9 @@ file(CONFIGURE OUTPUT ${VASTREL_WINE_RUN} @ONLY CONTENT [[
 # Xvfb fixture while that is up.
 : "${WINEPREFIX:=@CMAKE_BINARY_DIR@/wineprefix}"
 export WINEPREFIX @wine_env@ WINEPATH='@wine_path@'
+# The exFAT volume, while its fixture has it mounted as the prefix's drive E:.
+: "${VASTREL_EXFAT_DIR=E:\\}"
+export VASTREL_EXFAT_DIR
 drives() {
   cat <<'DRIVES'
 c ../drive_c
