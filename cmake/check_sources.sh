@@ -19,9 +19,11 @@ mapfile -t files < <(git -C "$root" ls-files '*.cpp' '*.h' 2>/dev/null)
 [ ${#files[@]} -gt 0 ] || missing "$root is not a git checkout: no files to check"
 
 bad=() unlicensed=()
-for f in "${files[@]}"; do
-  clang-format --style=file "$root/$f" | cmp -s - "$root/$f" || bad+=("$f")
-done
+# clang-format names each file that differs in its warnings; a few files to a process, one
+# process to a core, so that a busy machine still checks the tree in seconds.
+mapfile -t bad < <(cd "$root" && printf '%s\0' "${files[@]}" |
+  xargs -0 -n 16 -P "$(nproc 2>/dev/null || echo 2)" clang-format --dry-run --style=file 2>&1 |
+  sed -n 's/^\(.*\):[0-9]*:[0-9]*: warning: .*-Wclang-format-violations.*/\1/p' | LC_ALL=C sort -u)
 mapfile -t files < <(git -C "$root" ls-files '*.cpp' '*.h' '*.h.in' '*.rc' '*.sh' '*.cmake' \
                        'CMakeLists.txt' '*/CMakeLists.txt' dev)
 for f in "${files[@]}"; do
