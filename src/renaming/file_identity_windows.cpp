@@ -4,6 +4,9 @@
 
 #include "renaming/windows_api.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace vastrel {
 
 namespace {
@@ -34,6 +37,20 @@ bool underWine()
 
 class WindowsEntryIdentities final : public EntryIdentities {
 public:
+    // A volume keeps its kind while it is mounted: asked once per volume, not once per file.
+    bool numbersLastOn(DWORD volume, HANDLE file)
+    {
+        if (underWine())
+            return false;
+        const std::lock_guard lock(mutex_);
+        const auto known = byVolume_.find(volume);
+        if (known != byVolume_.end())
+            return known->second;
+        const bool lasts = !onFatFamily(file);
+        byVolume_.emplace(volume, lasts);
+        return lasts;
+    }
+
     std::optional<FileIdentity> identify(const std::string &path) override
     {
         // The long form, as every call of the file services: long paths and names ending in a
@@ -50,7 +67,7 @@ public:
             return std::nullopt;
         BY_HANDLE_FILE_INFORMATION info{};
         const bool known = ::GetFileInformationByHandle(file, &info) != 0;
-        const bool numberLasts = !underWine() && !onFatFamily(file);
+        const bool numberLasts = known && numbersLastOn(info.dwVolumeSerialNumber, file);
         ::CloseHandle(file);
         if (!known)
             return std::nullopt;
@@ -65,6 +82,10 @@ public:
             | info.ftLastWriteTime.dwLowDateTime);
         return identity;
     }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<DWORD, bool> byVolume_;
 };
 
 } // namespace
