@@ -97,8 +97,18 @@ c ../drive_c
 DRIVES
 }
 devices=$WINEPREFIX/dosdevices
+listed() { drives | while read -r letter folder; do printf '%s:\n' "$letter"; done; }
+# Drives of the prefix that the table no longer names (Wine's own Z: among them); E: is the
+# exFAT fixture's, which adds and removes it itself.
+unlisted() {
+  for link in "$devices"/?:; do
+    [ -L "$link" ] || [ -e "$link" ] || continue
+    [ "${link##*/}" != e: ] || continue
+    listed | grep -qx "${link##*/}" || printf '%s\n' "$link"
+  done
+}
 current() {
-  [ ! -e "$devices/z:" ] && [ ! -L "$devices/z:" ] || return 1
+  [ -z "$(unlisted)" ] || return 1
   drives | while read -r letter folder; do
     [ "$(readlink "$devices/$letter:")" = "$folder" ] || return 1
   done
@@ -107,7 +117,7 @@ if ! current; then
   mkdir -p "$devices" "$WINEPREFIX/drive_c"
   (
     flock 9
-    rm -f "$devices/z:"
+    unlisted | while read -r link; do rm -f "$link"; done
     drives | while read -r letter folder; do
       [ "$(readlink "$devices/$letter:")" = "$folder" ] || ln -sfn "$folder" "$devices/$letter:"
     done
