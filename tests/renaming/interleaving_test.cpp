@@ -550,9 +550,9 @@ Strategy overFolder(const char *name, const Behaviour &behaviour, CaseMode mode,
             .target = target};
 }
 
-// Individual files: a folder visited, left for another, and visited again, the other program
-// acting on the file of the second visit.
-Strategy acrossFolders(const char *name, const Behaviour &behaviour)
+// Individual files, the other program acting on /v/a/Other.TXT, the last one listed.
+Strategy individualFiles(const char *name, const Behaviour &behaviour,
+                         std::vector<std::string> fileList)
 {
     return {.name = name,
             .behaviour = behaviour,
@@ -560,10 +560,16 @@ Strategy acrossFolders(const char *name, const Behaviour &behaviour)
             .caseMode = CaseMode::Lower,
             .folders = {{.prefix = "/v/a/", .names = {"Report.TXT", "Other.TXT"}},
                         {.prefix = "/v/b/", .names = {"Notes.TXT"}}},
-            .fileList = {"/v/a/Report.TXT", "/v/b/Notes.TXT", "/v/a/Other.TXT"},
+            .fileList = std::move(fileList),
             .targetFolder = "/v/a/",
             .target = "Other.TXT"};
 }
+
+// A folder visited, left for another, and visited again.
+const std::vector<std::string> AcrossFolders{"/v/a/Report.TXT", "/v/b/Notes.TXT", "/v/a/Other.TXT"};
+// Two files of one folder in a row: the folder may be replaced between them, so the second
+// file's move must not trust what the first one found.
+const std::vector<std::string> InOneFolder{"/v/a/Report.TXT", "/v/a/Other.TXT"};
 
 const std::vector<std::string> Report{"Report.TXT", "notes.txt"};
 const std::string Ecole = "\xC3\x89" // É
@@ -587,8 +593,10 @@ const std::vector<Strategy> &strategies()
         // Listed in lower case: the run renames by a spelling the other program does not use.
         overFolder("folds_unseen_lower", LowNtfs, CaseMode::Lower, Report, "Report.TXT"),
         overFolder("folds_unseen_upper", LowNtfs, CaseMode::Upper, Report, "Report.TXT"),
-        acrossFolders("files_across_folders", Ext4),
-        acrossFolders("files_across_folding_folders", ExfatFuse)};
+        individualFiles("files_across_folders", Ext4, AcrossFolders),
+        individualFiles("files_across_folding_folders", ExfatFuse, AcrossFolders),
+        individualFiles("files_in_one_folder", Ext4, InOneFolder),
+        individualFiles("files_in_one_folding_folder", ExfatFuse, InOneFolder)};
     return all;
 }
 
