@@ -41,6 +41,7 @@ public:
 
     int count() const { return static_cast<int>(lines_.count()); }
     QString line(int index) const { return lines_.text(index); }
+    const PackedLines &lines() const { return lines_; }
 
     void append(const QString &text, bool deferred)
     {
@@ -197,6 +198,8 @@ QStringList TListBox::items() const
         all.append(model_->line(i));
     return all;
 }
+
+const PackedLines &TListBox::lines() const { return model_->lines(); }
 
 void TListBox::addItem(const QString &text) { model_->append(text, updateDepth_ > 0); }
 

@@ -20,6 +20,8 @@ public:
     int count() const;
     QString item(int index) const;
     QStringList items() const;
+    // Every line as the UTF-8 the list holds, without a copy.
+    const PackedLines &lines() const;
     void addItem(const QString &text);
     void addItems(const QStringList &texts);
     // Takes the lines over, leaving `lines` empty.

@@ -329,10 +329,12 @@ vastrel::RenameRequest TfrmMain::renameRequest() const
     request.caseMode =
         ui_->toggleCase->isChecked() ? vastrel::CaseMode::Upper : vastrel::CaseMode::Lower;
     request.directoryText = ui_->textDir->text().toStdString();
-    const QStringList entries = ui_->listFiles->items();
-    request.fileList.reserve(static_cast<std::size_t>(entries.size()));
-    for (const QString &entry : entries)
-        request.fileList.push_back(entry.toStdString());
+    // The list holds its lines as UTF-8 already: each path is copied once, not decoded and
+    // encoded again.
+    const PackedLines &entries = ui_->listFiles->lines();
+    request.fileList.reserve(static_cast<std::size_t>(entries.count()));
+    for (const std::string_view entry : entries)
+        request.fileList.emplace_back(entry);
     return request;
 }
 

@@ -384,15 +384,22 @@ CaseMover::Directory &CaseMover::open(const std::string &directory)
     // An existence test asked just before has made the check, and a walked directory is finished
     // where it was listed: its entries are the ones the walk read there.
     const Directory *checked = std::exchange(justChecked_, nullptr);
-    if (const auto found = byPath_.find(directory); found != byPath_.end()) {
-        const Directory &known = *found->second->second;
+    // The directory used last is the usual answer: found without hashing its path.
+    std::optional<Held::iterator> found;
+    if (!held_.empty() && held_.front().first == directory) {
+        found = held_.begin();
+    } else if (const auto known = byPath_.find(directory); known != byPath_.end()) {
+        found = known->second;
+    }
+    if (found) {
+        const Directory &known = *(*found)->second;
         if (known.access && !known.walked && &known != checked && !known.access->stillNamed()) {
             // Another directory has taken the path: what was learned was learned of the old one.
-            held_.erase(found->second);
-            byPath_.erase(found);
+            byPath_.erase(directory);
+            held_.erase(*found);
         } else {
-            if (found->second != held_.begin())
-                held_.splice(held_.begin(), held_, found->second);
+            if (*found != held_.begin())
+                held_.splice(held_.begin(), held_, *found);
             return *held_.front().second;
         }
     }

@@ -28,11 +28,18 @@ std::string DirectoryPrefix(std::string_view directoryText, PathStyle style)
 
 SplitPath SplitFilePath(std::string_view path, PathStyle style)
 {
-    for (std::size_t i = path.size(); i > 0; --i) {
-        if (isSeparator(path[i - 1], style))
-            return {std::string(path.substr(0, i)), std::string(path.substr(i))};
-    }
-    return {std::string(), std::string(path)};
+    SplitPath parts;
+    SplitFilePath(path, style, parts);
+    return parts;
+}
+
+void SplitFilePath(std::string_view path, PathStyle style, SplitPath &parts)
+{
+    std::size_t nameAt = path.size();
+    while (nameAt > 0 && !isSeparator(path[nameAt - 1], style))
+        --nameAt;
+    parts.directory.assign(path.substr(0, nameAt));
+    parts.name.assign(path.substr(nameAt));
 }
 
 } // namespace vastrel

@@ -24,5 +24,7 @@ struct SplitPath {
     std::string name;
 };
 SplitPath SplitFilePath(std::string_view path, PathStyle style = NativePathStyle);
+// The same into `parts`, whose strings keep their memory from one path to the next.
+void SplitFilePath(std::string_view path, PathStyle style, SplitPath &parts);
 
 } // namespace vastrel

@@ -32,8 +32,17 @@ std::string RunLogLine(const std::string &oldPath, const std::string &newPath,
 
 std::string ApplyCase(std::string_view name, CaseMode mode)
 {
+    std::string changed;
+    ApplyCase(name, mode, changed);
+    return changed;
+}
+
+void ApplyCase(std::string_view name, CaseMode mode, std::string &changed)
+{
     // Every byte of a multi-byte character stays as it is.
-    return mode == CaseMode::Upper ? toUpperAscii(name) : toLowerAscii(name);
+    changed.assign(name);
+    for (char &c : changed)
+        c = mode == CaseMode::Upper ? toUpperAscii(c) : toLowerAscii(c);
 }
 
 void RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine,
@@ -66,14 +75,14 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
         // processes nothing; one that stops part-way processes what it read.
         DirectoryListing entries;
         mover.list(prefix, entries);
-        std::string name; // the entry's name, in a buffer reused for every entry
+        std::string name, newName; // the entry's names, in buffers reused for every entry
         for (const DirectoryListing::Entry entry : entries) {
             // The directory flag alone marks a plain directory (and "." and ".."): left alone, as
             // is every probe and temporary of a run, this one's or another's.
             if ((entry.attributes & ~attr::Directory) == 0 || isOwnName(entry.name))
                 continue;
             name.assign(entry.name);
-            const std::string newName = ApplyCase(name, request.caseMode);
+            ApplyCase(name, request.caseMode, newName);
             // A name that stands in for one without an exact spelling is never acted on.
             logAttempt(prefix, name, prefix, newName,
                        entry.exactName ? keep(prefix, name, newName, entry.fileNumber,
@@ -81,15 +90,18 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
                                        : MoveOutcome{false, UnconvertibleNameReason});
         }
     } else {
+        // Buffers reused for every listed file.
+        SplitPath parts;
+        std::string newName;
         for (const std::string &listed : request.fileList) {
             // Asked through the directory the move uses, so both land in the same one.
             // The look also gives the number the entry has on its volume, which the move keeps.
-            const SplitPath parts = SplitFilePath(listed, request.style);
+            SplitFilePath(listed, request.style, parts);
             std::uint64_t number = 0;
             if (isOwnName(parts.name)
                 || !mover.isExistingFile(parts.directory, parts.name, &number))
                 continue;
-            const std::string newName = ApplyCase(parts.name, request.caseMode);
+            ApplyCase(parts.name, request.caseMode, newName);
             logAttempt(listed, {}, parts.directory, newName,
                        keep(parts.directory, parts.name, newName, number,
                             mover.move(parts.directory, parts.name, newName)));

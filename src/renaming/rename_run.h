@@ -20,6 +20,8 @@ enum class CaseMode { Upper, Lower };
 // Byte-wise: only ASCII letters change, so the result never depends on the locale and keeps its
 // length.
 std::string ApplyCase(std::string_view name, CaseMode mode);
+// The same into `changed`, which keeps its memory from one name to the next.
+void ApplyCase(std::string_view name, CaseMode mode, std::string &changed);
 
 // What the window hands the run when Go is pressed.
 struct RenameRequest {
