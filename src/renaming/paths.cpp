@@ -5,12 +5,7 @@ namespace vastrel {
 
 namespace {
 
-bool isSeparator(char c, PathStyle style)
-{
-    if (style == PathStyle::Posix)
-        return c == '/';
-    return c == '\\' || c == '/' || c == ':';
-}
+constexpr std::string_view WindowsSeparators = "\\/:";
 
 } // namespace
 
@@ -35,9 +30,9 @@ SplitPath SplitFilePath(std::string_view path, PathStyle style)
 
 void SplitFilePath(std::string_view path, PathStyle style, SplitPath &parts)
 {
-    std::size_t nameAt = path.size();
-    while (nameAt > 0 && !isSeparator(path[nameAt - 1], style))
-        --nameAt;
+    const std::size_t last =
+        style == PathStyle::Posix ? path.rfind('/') : path.find_last_of(WindowsSeparators);
+    const std::size_t nameAt = last == std::string_view::npos ? 0 : last + 1;
     parts.directory.assign(path.substr(0, nameAt));
     parts.name.assign(path.substr(nameAt));
 }

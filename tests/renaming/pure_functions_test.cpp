@@ -22,6 +22,10 @@ TEST_P(ApplyCaseTest, ChangesOnlyAsciiLetters)
 {
     const CaseRow &row = GetParam();
     EXPECT_EQ(ApplyCase(row.name, row.mode), row.expected);
+    // Into a buffer that held a longer name before: the same, and nothing of that one is left.
+    std::string reused = "a-longer-name-than-any-of-these-rows.txt";
+    ApplyCase(row.name, row.mode, reused);
+    EXPECT_EQ(reused, row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,6 +115,12 @@ TEST_P(SplitFilePathTest, SplitsAfterTheLastSeparator)
     const SplitPath parts = SplitFilePath(row.path, row.style);
     EXPECT_EQ(parts.directory, row.directory);
     EXPECT_EQ(parts.name, row.name);
+    // Into parts a longer path was split into before: nothing of that one is left.
+    SplitPath reused{"/a/longer/directory/than/any/of/these/",
+                     "a-longer-name-than-any-of-these.txt"};
+    SplitFilePath(row.path, row.style, reused);
+    EXPECT_EQ(reused.directory, row.directory);
+    EXPECT_EQ(reused.name, row.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
