@@ -232,9 +232,18 @@ void ListBoxTest::itemsAddDeleteClear()
     QCOMPARE(list.count(), 3);
     QCOMPARE(list.item(2), QStringLiteral("two"));
     QCOMPARE(list.item(3), QString());
+    // The lines as the UTF-8 the list holds: the items' own texts, a deleted one gone.
+    list.addItem(QString::fromUtf8("/home/u/Stra\u00dfe/\u00c4rger.txt"));
+    const QStringList texts = list.items();
+    QCOMPARE(list.lines().count(), texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const std::string_view line = list.lines().line(i);
+        QCOMPARE(QByteArray(line.data(), static_cast<qsizetype>(line.size())), texts[i].toUtf8());
+    }
     list.setScrollWidth(400);
     list.clear();
     QCOMPARE(list.count(), 0);
+    QCOMPARE(list.lines().count(), 0);
     QCOMPARE(list.model()->rowCount(), 0);
     QCOMPARE(list.scrollWidth(), 400); // emptying the list keeps the extent
 }
