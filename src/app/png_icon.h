@@ -4,11 +4,9 @@
 // guess a file's format, QIcon and QImageReader first load every image plugin to ask it (the SVG
 // one with its library), which costs the start-up more than the images do.
 //
-// An icon decodes each file only when a size that needs it is first asked for, so the start-up
-// pays for none of the images the screen does not show: the glyphs' double-density twins on a
+// An icon decodes each file only when a size that needs it is first asked for (deferred_icon.h),
+// so the start-up decodes none the screen does not show: the glyphs' double-density twins on a
 // screen of normal density, the window icon's sizes where the window system wants few or none.
-// Which file serves a size, and how it is scaled and shaded for a mode, is as for an icon made of
-// the decoded pixmaps (QIcon::addPixmap): the smallest at least as large, else the largest.
 
 #include <QIcon>
 #include <QString>

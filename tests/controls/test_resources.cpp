@@ -24,6 +24,7 @@
 #include <windows.h>
 #endif
 
+#include "app/deferred_icon.h"
 #include "app/png_icon.h"
 #include "app/qt_text.h"
 #include "product.h"
@@ -40,6 +41,7 @@ private slots:
     void iconServesAsItsDecodedPixmaps_data();
     void iconServesAsItsDecodedPixmaps();
     void unreadableFilesAreLeftOut();
+    void imagesAreMadeOnlyWhenNeeded();
     void rasterArtMatchesItsSvg();
     void iconGroupHoldsSixImages();
     void iconGroupMatchesArt();
@@ -313,6 +315,36 @@ void ResourcesTest::unreadableFilesAreLeftOut()
     const QPixmap shown = icon.pixmap(QSize(32, 32), 1.0);
     QCOMPARE(shown.size(), QSize(16, 16));
     QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16)}));
+}
+
+// Nothing is made for the icon's sizes, its emptiness or its layout; each image is made once,
+// when a size that it serves is first drawn, and only that one.
+void ResourcesTest::imagesAreMadeOnlyWhenNeeded()
+{
+    QList<int> made;
+    std::vector<DeferredImage> images;
+    for (const auto &[side, scale] : {std::pair{16, 1}, {32, 2}, {48, 1}}) {
+        images.push_back({QSize(side, side), qreal(scale), [&made, side, scale] {
+                              made << side;
+                              QPixmap pixmap(side, side);
+                              pixmap.fill(Qt::red);
+                              pixmap.setDevicePixelRatio(scale);
+                              return pixmap;
+                          }});
+    }
+    images.push_back({QSize(8, 8), 1, {}}); // no way to make it: left out
+    const QIcon icon = deferredIcon(std::move(images));
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32), QSize(48, 48)}));
+    QCOMPARE(icon.actualSize(QSize(20, 20)), QSize(20, 20));
+    QCOMPARE(made, QList<int>());
+    QCOMPARE(icon.pixmap(QSize(16, 16), 1.0).size(), QSize(16, 16));
+    QCOMPARE(made, QList<int>({16}));
+    icon.pixmap(QSize(16, 16), 1.0, QIcon::Disabled);
+    QCOMPARE(made, QList<int>({16}));
+    QCOMPARE(icon.pixmap(QSize(16, 16), 2.0).size(), QSize(32, 32));
+    QCOMPARE(made, QList<int>({16, 32}));
+    QVERIFY(deferredIcon({}).isNull());
 }
 
 // Catches a PNG left stale after its SVG changed: each is the SVG rendered at its size.
