@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
+#include <QResource>
 #include <QtEndian>
 #include <vector>
 
@@ -13,14 +14,23 @@
 
 namespace {
 
+// The first bytes of a file: read in place for a resource stored uncompressed, as the art is.
+QByteArray firstBytes(const QString &file, int count)
+{
+    const QResource resource(file);
+    if (resource.isValid() && resource.data()
+        && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray(reinterpret_cast<const char *>(resource.data()),
+                          int(qMin<qint64>(count, resource.size())));
+    QFile png(file);
+    return png.open(QIODevice::ReadOnly) ? png.read(count) : QByteArray();
+}
+
 // The width and height in a PNG's header (the signature, then the IHDR chunk); empty if the
 // file is no PNG or cannot be read.
 QSize pngHeaderSize(const QString &file)
 {
-    QFile png(file);
-    if (!png.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray head = png.read(24);
+    const QByteArray head = firstBytes(file, 24);
     if (head.size() < 24 || !head.startsWith("\x89PNG\r\n\x1a\n") || head.mid(12, 4) != "IHDR")
         return {};
     const auto number = [&head](int at) {
