@@ -15,21 +15,21 @@ namespace {
 // The images of one icon, each made on first use; shared by an icon's copies, so each is made
 // once.
 struct IconImages {
-    struct File {
+    struct Entry {
         DeferredImage image;
         QPixmap pixmap;
-        bool decoded = false;
+        bool made = false;
 
-        bool usable() const { return !decoded || !pixmap.isNull(); }
+        bool usable() const { return !made || !pixmap.isNull(); }
         QSize size() const { return image.size; }
         qreal scale() const { return image.scale; }
     };
-    std::vector<File> files;
+    std::vector<Entry> entries;
 
-    // Of two files, the one that serves `size` pixels at `scale` (as an icon of added pixmaps
+    // Of two images, the one that serves `size` pixels at `scale` (as an icon of added pixmaps
     // chooses): the density nearest the one asked for, then the smallest at least as large by
     // area, else the largest. `a` wins ties of size.
-    static File *better(const QSize &size, qreal scale, File *a, File *b)
+    static Entry *better(const QSize &size, qreal scale, Entry *a, Entry *b)
     {
         if (a->scale() != b->scale())
             return qAbs(a->scale() - scale) < qAbs(b->scale() - scale) ? a : b;
@@ -40,32 +40,32 @@ struct IconImages {
         return chosen == areaA ? a : b;
     }
 
-    File *bestFor(const QSize &size, qreal scale)
+    Entry *bestFor(const QSize &size, qreal scale)
     {
-        File *best = nullptr;
-        for (File &file : files) {
-            if (file.usable())
-                best = best ? better(size, scale, &file, best) : &file;
+        Entry *best = nullptr;
+        for (Entry &entry : entries) {
+            if (entry.usable())
+                best = best ? better(size, scale, &entry, best) : &entry;
         }
         return best;
     }
 
     // As bestFor, making what it needs; an image that cannot be made gives way to the next.
-    File *decodedFor(const QSize &size, qreal scale)
+    Entry *madeFor(const QSize &size, qreal scale)
     {
         for (;;) {
-            File *file = bestFor(size, scale);
-            if (!file || file->decoded)
-                return file;
-            file->pixmap = file->image.make();
-            file->decoded = true;
-            if (!file->pixmap.isNull())
-                return file;
+            Entry *entry = bestFor(size, scale);
+            if (!entry || entry->made)
+                return entry;
+            entry->pixmap = entry->image.make();
+            entry->made = true;
+            if (!entry->pixmap.isNull())
+                return entry;
         }
     }
 };
 
-// The size a file's image is shown at for `wanted`: its own, scaled down to fit if larger.
+// The size a entry's image is shown at for `wanted`: its own, scaled down to fit if larger.
 QSize shownSize(QSize own, const QSize &wanted)
 {
     if (!own.isNull() && (own.width() > wanted.width() || own.height() > wanted.height()))
@@ -75,13 +75,15 @@ QSize shownSize(QSize own, const QSize &wanted)
 
 class DeferredIconEngine : public QIconEngine {
 public:
-    explicit DeferredIconEngine(std::shared_ptr<IconImages> files) : files_(std::move(files)) {}
+    explicit DeferredIconEngine(std::shared_ptr<IconImages> entries) : entries_(std::move(entries))
+    {
+    }
 
-    // In device-independent pixels: chosen among the files for normal density.
+    // In device-independent pixels: chosen among the entries for normal density.
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
     {
-        const IconImages::File *file = files_->bestFor(size, 1);
-        return file ? shownSize(file->size(), size) : QSize();
+        const IconImages::Entry *entry = entries_->bestFor(size, 1);
+        return entry ? shownSize(entry->size(), size) : QSize();
     }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
@@ -91,10 +93,10 @@ public:
 
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
-        const IconImages::File *file = files_->decodedFor(size, scale);
-        if (!file)
+        const IconImages::Entry *entry = entries_->madeFor(size, scale);
+        if (!entry)
             return {};
-        QPixmap pixmap = file->pixmap;
+        QPixmap pixmap = entry->pixmap;
         const QSize shown = shownSize(pixmap.size(), size);
         // Scaled and shaded once for each size, mode and palette, as the toolkit's own icons.
         const QString key = QStringLiteral("vastrel_icon_%1_%2_%3_%4x%5")
@@ -133,19 +135,19 @@ public:
         QList<QSize> sizes;
         if (mode != QIcon::Normal || state != QIcon::Off)
             return sizes;
-        for (const IconImages::File &file : files_->files) {
-            if (file.usable())
-                sizes << file.size();
+        for (const IconImages::Entry &entry : entries_->entries) {
+            if (entry.usable())
+                sizes << entry.size();
         }
         return sizes;
     }
 
-    bool isNull() override { return files_->bestFor(QSize(), 1) == nullptr; }
+    bool isNull() override { return entries_->bestFor(QSize(), 1) == nullptr; }
     QString key() const override { return QStringLiteral("VastrelDeferred"); }
-    QIconEngine *clone() const override { return new DeferredIconEngine(files_); }
+    QIconEngine *clone() const override { return new DeferredIconEngine(entries_); }
 
 private:
-    std::shared_ptr<IconImages> files_;
+    std::shared_ptr<IconImages> entries_;
 };
 
 } // namespace
@@ -155,9 +157,9 @@ QIcon deferredIcon(std::vector<DeferredImage> images)
     auto known = std::make_shared<IconImages>();
     for (DeferredImage &image : images) {
         if (!image.size.isEmpty() && image.make)
-            known->files.push_back({std::move(image), QPixmap(), false});
+            known->entries.push_back({std::move(image), QPixmap(), false});
     }
-    if (known->files.empty())
+    if (known->entries.empty())
         return QIcon();
     return QIcon(new DeferredIconEngine(std::move(known)));
 }
