@@ -3,7 +3,23 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QStringList>
 #include <QTranslator>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+// What the last search for a locale found: each catalogue's file, or nothing. The program
+// installs the catalogues twice (for the command line, then for the windows); the second time
+// loads the files found, and looks for no language that the first time showed is not there.
+struct Found {
+    QLocale locale;
+    QStringList files;
+};
+std::optional<Found> lastFound;
+
+} // namespace
 
 void installTranslations(const QLocale &locale)
 {
@@ -18,11 +34,19 @@ void installTranslations(const QLocale &locale)
         {QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)},
         {QStringLiteral("vastrel"), QStringLiteral(":/i18n")},
     };
-    for (const auto &catalogue : catalogues) {
+    const bool known = lastFound && lastFound->locale == locale;
+    Found found{locale, {}};
+    for (qsizetype i = 0; i < qsizetype(std::size(catalogues)); ++i) {
+        const auto &catalogue = catalogues[i];
         auto *translator = new QTranslator(app);
-        if (translator->load(locale, catalogue.name, QStringLiteral("_"), catalogue.folder))
+        const bool loaded =
+            known ? !lastFound->files.at(i).isEmpty() && translator->load(lastFound->files.at(i))
+                  : translator->load(locale, catalogue.name, QStringLiteral("_"), catalogue.folder);
+        found.files << (loaded ? translator->filePath() : QString());
+        if (loaded)
             QCoreApplication::installTranslator(translator);
         else
             delete translator;
     }
+    lastFound = std::move(found);
 }

@@ -34,15 +34,24 @@ void fillGradient(QPainter &painter, const QRect &area, const QColor &from, cons
     const QRect visible = area.intersected(clip);
     if (visible.isEmpty())
         return;
-    if (direction == FillDirection::fdVertical) {
-        const int lines = area.height();
-        for (int y = visible.top(); y <= visible.bottom(); ++y)
-            painter.fillRect(QRect(visible.left(), y, visible.width(), 1),
-                             gradientColor(from, to, y - area.top(), lines));
-    } else {
-        const int lines = area.width();
-        for (int x = visible.left(); x <= visible.right(); ++x)
-            painter.fillRect(QRect(x, visible.top(), 1, visible.height()),
-                             gradientColor(from, to, x - area.left(), lines));
+    const bool vertical = direction == FillDirection::fdVertical;
+    const int lines = vertical ? area.height() : area.width();
+    const int origin = vertical ? area.top() : area.left();
+    const int first = vertical ? visible.top() : visible.left();
+    const int last = vertical ? visible.bottom() : visible.right();
+    // Neighbouring lines of one colour are filled as one band: the same pixels, a fraction of
+    // the fills (a panel's few hundred lines hold a few dozen colours).
+    int start = first;
+    QColor colour = gradientColor(from, to, start - origin, lines);
+    for (int line = first + 1; line <= last + 1; ++line) {
+        const QColor next = line <= last ? gradientColor(from, to, line - origin, lines) : QColor();
+        if (line <= last && next == colour)
+            continue;
+        const int span = line - start;
+        painter.fillRect(vertical ? QRect(visible.left(), start, visible.width(), span)
+                                  : QRect(start, visible.top(), span, visible.height()),
+                         colour);
+        start = line;
+        colour = next;
     }
 }

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <utility>
 
 #ifdef VASTREL_HAVE_SVG
 #include <QSvgRenderer>
@@ -23,6 +24,7 @@
 #include <windows.h>
 #endif
 
+#include "app/deferred_icon.h"
 #include "app/png_icon.h"
 #include "app/qt_text.h"
 #include "product.h"
@@ -36,6 +38,10 @@ private slots:
     void disabledGlyphIsGrey_data();
     void disabledGlyphIsGrey();
     void applicationIconRenders();
+    void iconServesAsItsDecodedPixmaps_data();
+    void iconServesAsItsDecodedPixmaps();
+    void unreadableFilesAreLeftOut();
+    void imagesAreMadeOnlyWhenNeeded();
     void rasterArtMatchesItsSvg();
     void iconGroupHoldsSixImages();
     void iconGroupMatchesArt();
@@ -221,6 +227,124 @@ void ResourcesTest::applicationIconRenders()
         QCOMPARE(image.size(), size);
         QVERIFY(image.hasAlphaChannel());
     }
+}
+
+void ResourcesTest::iconServesAsItsDecodedPixmaps_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("ratio"); // the screen's device pixel ratio
+    const QStringList glyph{":/glyphs/add_files.png", ":/glyphs/add_files@2x.png"};
+    QStringList window;
+    for (const char *size : {"16", "32", "48", "64"})
+        window << QStringLiteral(":/icons/vastrel_%1.png").arg(QLatin1String(size));
+    const struct {
+        const char *name;
+        QSize size;
+        qreal ratio;
+    } requests[] = {{"own size", {16, 16}, 1},
+                    {"twin's size", {32, 32}, 1},
+                    {"between, scaled", {24, 24}, 1},
+                    {"below the smallest", {8, 8}, 1},
+                    {"above the largest", {100, 100}, 1},
+                    {"not square", {40, 20}, 1},
+                    {"double density", {16, 16}, 2},
+                    {"one and a half", {16, 16}, 1.5}};
+    for (const auto &request : requests) {
+        QTest::addRow("glyph, %s", request.name) << glyph << request.size << request.ratio;
+        QTest::addRow("window icon, %s", request.name) << window << request.size << request.ratio;
+    }
+}
+
+// Decoding on demand changes nothing that is shown: each size, in each mode and at each density,
+// is what an icon made of the decoded pixmaps gives.
+void ResourcesTest::iconServesAsItsDecodedPixmaps()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QSize, size);
+    QFETCH(qreal, ratio);
+    QIcon decoded;
+    for (const QString &file : files)
+        decoded.addPixmap(QPixmap::fromImage(QImageReader(file, "png").read()));
+    const QIcon icon = pngIcon(files);
+    QCOMPARE(icon.isNull(), false);
+    QCOMPARE(icon.availableSizes(), decoded.availableSizes());
+    for (const QIcon::Mode mode :
+         {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+        const QByteArray what = QByteArray::number(int(mode));
+        QCOMPARE(icon.actualSize(size, mode), decoded.actualSize(size, mode));
+        const QPixmap shown = icon.pixmap(size, ratio, mode);
+        const QPixmap expected = decoded.pixmap(size, ratio, mode);
+        QVERIFY2(shown.size() == expected.size(), what);
+        QVERIFY2(shown.devicePixelRatio() == expected.devicePixelRatio(), what);
+        QVERIFY2(shown.toImage() == expected.toImage(), what);
+        // Painted into a rectangle, as a button paints its icon.
+        QImage painted(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(ratio);
+        QImage paintedExpected = painted;
+        for (auto [target, source] : {std::pair{&painted, &icon}, {&paintedExpected, &decoded}}) {
+            target->fill(Qt::transparent);
+            QPainter painter(target);
+            source->paint(&painter, QRect(QPoint(), size), Qt::AlignCenter, mode);
+        }
+        QVERIFY2(painted == paintedExpected, what);
+    }
+}
+
+// A file without a PNG header is left out at once; one whose image then cannot be decoded is left
+// out when it is first needed, and the next best size serves.
+void ResourcesTest::unreadableFilesAreLeftOut()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile source(":/glyphs/information@2x.png");
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray png = source.readAll();
+    const QString truncated = folder.filePath("truncated.png");
+    const QString notPng = folder.filePath("not.png");
+    for (const auto &[path, bytes] :
+         {std::pair{truncated, png.left(60)}, std::pair{notPng, QByteArray("GIF89a")}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QVERIFY(pngIcon({notPng, folder.filePath("missing.png")}).isNull());
+
+    const QIcon icon = pngIcon({":/glyphs/information.png", truncated, notPng});
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
+    const QPixmap shown = icon.pixmap(QSize(32, 32), 1.0);
+    QCOMPARE(shown.size(), QSize(16, 16));
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16)}));
+}
+
+// Nothing is made for the icon's sizes, its emptiness or its layout; each image is made once,
+// when a size that it serves is first drawn, and only that one.
+void ResourcesTest::imagesAreMadeOnlyWhenNeeded()
+{
+    QList<int> made;
+    std::vector<DeferredImage> images;
+    for (const auto &[side, scale] : {std::pair{16, 1}, {32, 2}, {48, 1}}) {
+        images.push_back({QSize(side, side), qreal(scale), [&made, side, scale] {
+                              made << side;
+                              QPixmap pixmap(side, side);
+                              pixmap.fill(Qt::red);
+                              pixmap.setDevicePixelRatio(scale);
+                              return pixmap;
+                          }});
+    }
+    images.push_back({QSize(8, 8), 1, {}}); // no way to make it: left out
+    const QIcon icon = deferredIcon(std::move(images));
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32), QSize(48, 48)}));
+    QCOMPARE(icon.actualSize(QSize(20, 20)), QSize(20, 20));
+    QCOMPARE(made, QList<int>());
+    QCOMPARE(icon.pixmap(QSize(16, 16), 1.0).size(), QSize(16, 16));
+    QCOMPARE(made, QList<int>({16}));
+    icon.pixmap(QSize(16, 16), 1.0, QIcon::Disabled);
+    QCOMPARE(made, QList<int>({16}));
+    QCOMPARE(icon.pixmap(QSize(16, 16), 2.0).size(), QSize(32, 32));
+    QCOMPARE(made, QList<int>({16, 32}));
+    QVERIFY(deferredIcon({}).isNull());
 }
 
 // Catches a PNG left stale after its SVG changed: each is the SVG rendered at its size.

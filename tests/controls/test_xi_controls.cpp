@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // TXiPanel and TXiButton as the user sees them: pixels of real widgets grabbed offscreen.
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "controls/gradient_fill.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
 
@@ -43,6 +46,7 @@ QColor at(const QImage &image, int x, int y) { return QColor(image.pixel(x, y));
 } // namespace
 
 Q_DECLARE_METATYPE(BevelCut)
+Q_DECLARE_METATYPE(FillDirection)
 Q_DECLARE_METATYPE(GradientCase)
 Q_DECLARE_METATYPE(FrameCase)
 Q_DECLARE_METATYPE(KeyCase)
@@ -54,6 +58,8 @@ private slots:
     void gradientRunsTopToBottom_data();
     void gradientRunsTopToBottom();
     void horizontalFillRunsLeftToRight();
+    void fillPaintsEachLineItsColour_data();
+    void fillPaintsEachLineItsColour();
     void roseBevelEdges_data();
     void roseBevelEdges();
     void contentsMarginsFollowFrame_data();
@@ -135,6 +141,60 @@ void XiControlsTest::horizontalFillRunsLeftToRight()
     for (int y : {0, 15, 29}) {
         QCOMPARE(at(image, 0, y), QColor(255, 255, 255));
         QCOMPARE(at(image, 119, y), QColor(193, 224, 255));
+    }
+}
+
+void XiControlsTest::fillPaintsEachLineItsColour_data()
+{
+    QTest::addColumn<FillDirection>("direction");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("clip");
+    QTest::addColumn<QColor>("from");
+    QTest::addColumn<QColor>("to");
+    const QColor white(255, 255, 255), sky(193, 224, 255), rose(255, 204, 204);
+    for (const FillDirection direction : {FillDirection::fdVertical, FillDirection::fdHorizontal}) {
+        const char *way = direction == FillDirection::fdVertical ? "down" : "across";
+        QTest::addRow("%s, whole", way)
+            << direction << QRect(0, 0, 90, 361) << QRect(0, 0, 90, 361) << white << sky;
+        QTest::addRow("%s, offset, clipped mid-band", way)
+            << direction << QRect(5, 7, 200, 150) << QRect(20, 31, 40, 77) << white << rose;
+        QTest::addRow("%s, one line", way)
+            << direction << QRect(0, 0, 60, 60) << QRect(30, 30, 1, 1) << sky << white;
+        QTest::addRow("%s, more lines than colours apart", way)
+            << direction << QRect(0, 0, 300, 300) << QRect(0, 0, 300, 300) << QColor(10, 10, 10)
+            << QColor(12, 13, 11);
+        QTest::addRow("%s, clip outside", way)
+            << direction << QRect(0, 0, 40, 40) << QRect(50, 50, 10, 10) << white << sky;
+    }
+}
+
+// Each line inside the clip has its own colour of the gradient, and nothing outside is touched.
+void XiControlsTest::fillPaintsEachLineItsColour()
+{
+    QFETCH(FillDirection, direction);
+    QFETCH(QRect, area);
+    QFETCH(QRect, clip);
+    QFETCH(QColor, from);
+    QFETCH(QColor, to);
+    const QColor untouched(1, 2, 3);
+    QImage image(area.right() + 20, area.bottom() + 20, QImage::Format_ARGB32);
+    image.fill(untouched);
+    {
+        QPainter painter(&image);
+        fillGradient(painter, area, from, to, direction, clip);
+    }
+    const bool vertical = direction == FillDirection::fdVertical;
+    const QRect painted = area.intersected(clip);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor expected =
+                painted.contains(x, y)
+                    ? gradientColor(from, to, vertical ? y - area.top() : x - area.left(),
+                                    vertical ? area.height() : area.width())
+                    : untouched;
+            if (image.pixelColor(x, y) != expected)
+                QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+        }
     }
 }
 
