@@ -4,9 +4,12 @@
 // digits count, whatever the locale: file names and protocol words are compared exactly so.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace vastrel {
 
@@ -19,15 +22,78 @@ constexpr char toUpperAscii(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
 }
 
+constexpr bool isAsciiLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
+
+// Eight bytes at once, every byte apart, so that a run's many names cost a few steps each. The
+// low seven bits of a byte plus 0x80 - 'A' reach the top bit from 'A' on, plus 0x80 - 'Z' - 1
+// from past 'Z' on, without a carry into the next byte; a byte with its own top bit set is no
+// ASCII letter. Every ASCII capital gets its 0x20 bit, nothing else changes.
+constexpr std::uint64_t lowerAsciiWord(std::uint64_t word)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    const std::uint64_t low = word & (0x7f * Ones);
+    const std::uint64_t capitals =
+        (low + (0x80 - 'A') * Ones) & ~(low + (0x80 - 'Z' - 1) * Ones) & ~word & (0x80 * Ones);
+    return word | (capitals >> 2);
+}
+// The same the other way: every small ASCII letter loses its 0x20 bit.
+constexpr std::uint64_t upperAsciiWord(std::uint64_t word)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    const std::uint64_t low = word & (0x7f * Ones);
+    const std::uint64_t smalls =
+        (low + (0x80 - 'a') * Ones) & ~(low + (0x80 - 'z' - 1) * Ones) & ~word & (0x80 * Ones);
+    return word & ~(smalls >> 2);
+}
+
+// The bytes from `at` on, at most eight, as one word; the missing ones are zero. The words are
+// only ever mapped byte by byte or compared, so the order of the bytes in them does not matter.
+inline std::uint64_t asciiWordAt(const char *bytes, std::size_t size, std::size_t at)
+{
+    std::uint64_t word = 0;
+    if (size - at >= sizeof word) {
+        std::memcpy(&word, bytes + at, sizeof word);
+        return word;
+    }
+    for (std::size_t i = 0; at + i < size; ++i)
+        word |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    return word;
+}
+
+template <std::uint64_t (*Map)(std::uint64_t)> void mapAsciiWords(std::string &text)
+{
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    for (; size - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+        const std::uint64_t word = Map(asciiWordAt(text.data(), size, at));
+        std::memcpy(text.data() + at, &word, sizeof word);
+    }
+    const std::uint64_t rest = Map(asciiWordAt(text.data(), size, at));
+    for (std::size_t i = 0; at + i < size; ++i)
+        text[at + i] = static_cast<char>(rest >> (8 * i));
+}
+
 constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (toLowerAscii(a[i]) != toLowerAscii(b[i]))
+    if (std::is_constant_evaluated()) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (toLowerAscii(a[i]) != toLowerAscii(b[i]))
+                return false;
+        return true;
+    }
+    for (std::size_t at = 0; at < a.size(); at += sizeof(std::uint64_t)) {
+        if (lowerAsciiWord(asciiWordAt(a.data(), a.size(), at))
+            != lowerAsciiWord(asciiWordAt(b.data(), b.size(), at)))
             return false;
+    }
     return true;
 }
+
+// In place: every ASCII letter in lower (or upper) case, every other byte as it was.
+inline void lowerAsciiInPlace(std::string &text) { mapAsciiWords<lowerAsciiWord>(text); }
+inline void upperAsciiInPlace(std::string &text) { mapAsciiWords<upperAsciiWord>(text); }
 
 constexpr bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
 {
@@ -38,16 +104,14 @@ constexpr bool startsWithIgnoringAsciiCase(std::string_view text, std::string_vi
 inline std::string toLowerAscii(std::string_view text)
 {
     std::string result(text);
-    for (char &c : result)
-        c = toLowerAscii(c);
+    lowerAsciiInPlace(result);
     return result;
 }
 
 inline std::string toUpperAscii(std::string_view text)
 {
     std::string result(text);
-    for (char &c : result)
-        c = toUpperAscii(c);
+    upperAsciiInPlace(result);
     return result;
 }
 

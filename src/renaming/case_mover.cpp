@@ -99,15 +99,51 @@ bool holds(const std::vector<std::string> &names, const std::string &name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// FNV-1a of the ASCII-folded name, folded to 32 bits.
+// A hash of the ASCII-folded name, eight bytes at a time: names that differ in ASCII case only
+// have the same.
+std::uint64_t wideFoldHash(std::string_view name)
+{
+    constexpr std::uint64_t Multiplier = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t hash = 0xcbf29ce484222325ULL ^ name.size();
+    for (std::size_t at = 0; at < name.size(); at += sizeof(std::uint64_t))
+        hash = (hash ^ lowerAsciiWord(asciiWordAt(name.data(), name.size(), at))) * Multiplier;
+    hash ^= hash >> 29;
+    return hash * Multiplier;
+}
+
+// The same folded to 32 bits, for the groups of names a directory keeps.
 std::uint32_t foldHash(std::string_view name)
 {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : name) {
-        hash ^= static_cast<unsigned char>(toLowerAscii(c));
-        hash *= 0x100000001b3ULL;
-    }
+    const std::uint64_t hash = wideFoldHash(name);
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+// Whether two of the listed names may differ in ASCII case only, their own kind's left out: only
+// then do their hashes agree, so where no two agree there are no twins. The hashes are wide
+// enough that 100 000 names seldom share one by chance, and a table finds a shared one at a few
+// steps a name.
+bool mayHoldTwins(const DirectoryListing &entries)
+{
+    // An open table at most half full; a hash is kept with its lowest bit set, so 0 marks a free
+    // slot (two hashes that then agree only ever cost the exact check).
+    std::size_t slots = 16;
+    while (slots < 2 * entries.size())
+        slots *= 2;
+    std::vector<std::uint64_t> table(slots, 0);
+    for (const DirectoryListing::Entry entry : entries) {
+        if (isOwnName(entry.name))
+            continue;
+        const std::uint64_t hash = wideFoldHash(entry.name) | 1;
+        for (std::size_t slot = (hash >> 17) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+            if (table[slot] == hash)
+                return true;
+            if (table[slot] == 0) {
+                table[slot] = hash;
+                break;
+            }
+        }
+    }
+    return false;
 }
 
 // What a directory listed, grouped by the ASCII-folded name, kept current with the run's own
@@ -437,7 +473,12 @@ ListingEnd CaseMover::list(const std::string &directory, DirectoryListing &entri
         end = dir.access->EnumerateEntries(entries);
     dir.walked = true;
     // Only a whole listing tells which names have twins; the probe's own name is none of them.
-    if (*end == ListingEnd::Complete) {
+    // Where the directory does not fold case (the probe decided that for good) the names only
+    // ever serve to find twins: without any, nothing asks for them again, and a directory of
+    // 100 000 entries need not keep a second copy of its names for the run.
+    if (*end == ListingEnd::Complete && dir.rule != CaseRule::Folds && !mayHoldTwins(entries)) {
+        dir.names.reset();
+    } else if (*end == ListingEnd::Complete) {
         dir.names.emplace();
         dir.names->reserve(entries.size(), entries.nameBytes());
         for (const DirectoryListing::Entry entry : entries) {
@@ -445,9 +486,6 @@ ListingEnd CaseMover::list(const std::string &directory, DirectoryListing &entri
                 dir.names->add(entry.name);
         }
         dir.names->listed();
-        // Where the directory does not fold case (the probe decided that for good) the names
-        // only ever serve to find twins: without any, nothing asks for them again, and a
-        // directory of 100 000 entries need not keep a second copy of its names for the run.
         if (dir.rule != CaseRule::Folds && !dir.names->anyTwins())
             dir.names.reset();
     }

@@ -1,23 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "renaming/rename_run.h"
 
+#include <cstring>
+
 #include "common/ascii_text.h"
 #include "renaming/case_mover.h"
 #include "renaming/run_journal.h"
 
 namespace vastrel {
 
-namespace {
-
-// RunLogLine with each path given as its directory part and its name, written into a buffer the
-// run reuses for every line.
-void writeLogLine(std::string &line, std::string_view oldDirectory, std::string_view oldName,
-                  std::string_view newDirectory, std::string_view newName,
-                  const MoveOutcome &outcome)
+void writeRunLogLine(std::string &line, std::string_view oldDirectory, std::string_view oldName,
+                     std::string_view newDirectory, std::string_view newName,
+                     const MoveOutcome &outcome)
 {
-    line.assign(oldDirectory).append(oldName).append(" >> ").append(newDirectory).append(newName);
+    // Sized once, then copied into: a line per entry of a run of 100 000.
+    const std::string_view parts[] = {oldDirectory, oldName, " >> ", newDirectory, newName};
+    std::size_t size = 0;
+    for (const std::string_view part : parts)
+        size += part.size();
+    line.resize(size);
+    char *at = line.data();
+    for (const std::string_view part : parts) {
+        if (!part.empty())
+            std::memcpy(at, part.data(), part.size());
+        at += part.size();
+    }
     if (!outcome.ok)
         line.append(" (failed: ").append(outcome.reason).append(")");
+}
+
+namespace {
+
+// Every byte of a multi-byte character stays as it is.
+void applyCaseInPlace(std::string &name, CaseMode mode)
+{
+    if (mode == CaseMode::Upper)
+        upperAsciiInPlace(name);
+    else
+        lowerAsciiInPlace(name);
 }
 
 } // namespace
@@ -26,7 +46,7 @@ std::string RunLogLine(const std::string &oldPath, const std::string &newPath,
                        const MoveOutcome &outcome)
 {
     std::string line;
-    writeLogLine(line, oldPath, {}, newPath, {}, outcome);
+    writeRunLogLine(line, oldPath, {}, newPath, {}, outcome);
     return line;
 }
 
@@ -39,10 +59,8 @@ std::string ApplyCase(std::string_view name, CaseMode mode)
 
 void ApplyCase(std::string_view name, CaseMode mode, std::string &changed)
 {
-    // Every byte of a multi-byte character stays as it is.
     changed.assign(name);
-    for (char &c : changed)
-        c = mode == CaseMode::Upper ? toUpperAscii(c) : toLowerAscii(c);
+    applyCaseInPlace(changed, mode);
 }
 
 void RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine,
@@ -55,7 +73,7 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
                           const MoveOutcome &outcome) {
         if (!onLine)
             return;
-        writeLogLine(line, oldDirectory, oldName, newDirectory, newName, outcome);
+        writeRunLogLine(line, oldDirectory, oldName, newDirectory, newName, outcome);
         onLine(line);
     };
     // Only a change of name is kept: an entry whose name was already right was not touched.

@@ -39,6 +39,11 @@ class RunJournal;
 // The log line of one attempt; a failed move says so and why, so it cannot read as a success.
 std::string RunLogLine(const std::string &oldPath, const std::string &newPath,
                        const MoveOutcome &outcome);
+// The same written into `line`, a buffer the caller reuses for every line, with each path given
+// as its directory part and its name.
+void writeRunLogLine(std::string &line, std::string_view oldDirectory, std::string_view oldName,
+                     std::string_view newDirectory, std::string_view newName,
+                     const MoveOutcome &outcome);
 
 // Renames as asked and hands each log line to onLine right after its attempt; the caller keeps
 // the lines (the window's log does). Nothing is reported beyond the lines: a failed rename says
