@@ -152,24 +152,33 @@ void RunJournal::add(const std::string &directory, const std::string &from, cons
 
 RunJournal::Entry RunJournal::entry(std::size_t index) const
 {
+    Entry entry;
+    read(index, entry);
+    return entry;
+}
+
+void RunJournal::read(std::size_t index, Entry &entry) const
+{
     const Record &record = records_[index];
     const char *at = names_[record.block].data() + record.at;
     const auto flags = static_cast<unsigned char>(*at++);
-    Entry entry;
     entry.directoryIndex = static_cast<std::uint32_t>(takeCount(at));
     entry.directory = directories_[entry.directoryIndex];
     entry.from = takeName(at);
     switch (flags & NewNameBits) {
     case Lower:
-        entry.to = toLowerAscii(entry.from);
+        entry.to.assign(entry.from);
+        lowerAsciiInPlace(entry.to);
         break;
     case Upper:
-        entry.to = toUpperAscii(entry.from);
+        entry.to.assign(entry.from);
+        upperAsciiInPlace(entry.to);
         break;
     default:
-        entry.to = takeName(at);
+        entry.to.assign(takeName(at));
         break;
     }
+    entry.identity.reset();
     if (flags & HasIdentity) {
         FileIdentity identity;
         identity.volume = volumes_[takeCount(at)];
@@ -182,7 +191,6 @@ RunJournal::Entry RunJournal::entry(std::size_t index) const
         }
         entry.identity = identity;
     }
-    return entry;
 }
 
 void RunJournal::clear()

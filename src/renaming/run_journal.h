@@ -52,6 +52,8 @@ public:
     std::size_t size() const { return records_.size(); }
     // The entry renamed `index`-th; its views last until the journal is next changed.
     Entry entry(std::size_t index) const;
+    // The same into `entry`, whose new name's buffer is reused.
+    void read(std::size_t index, Entry &entry) const;
     EntryIdentities *identities() const { return identities_; }
     void clear();
 

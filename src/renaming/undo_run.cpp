@@ -14,20 +14,35 @@ namespace {
 
 // The names a directory listed when the undo first came to it, kept up to date with the undo's
 // own renames. Empty when it could not be read whole: the moves' own refusals then decide.
+// The names are views: into the listing kept here, and for a name the undo gave back, into the
+// journal being undone, which stays as it is while the undo runs.
 struct Listing {
     bool complete = false;
-    std::unordered_set<std::string> names;
+    DirectoryListing listed;
+    std::unordered_set<std::string_view> names;
     // Lower-cased, made the first time a name is missing: has another program changed its case?
     std::optional<std::unordered_set<std::string>> folded;
 
-    bool holdsFolded(const std::string &name)
+    bool holdsFolded(std::string_view name)
     {
         if (!folded) {
             folded.emplace();
-            for (const std::string &listed : names)
-                folded->insert(toLowerAscii(listed));
+            for (const std::string_view listedName : names)
+                folded->insert(toLowerAscii(listedName));
         }
         return folded->contains(toLowerAscii(name));
+    }
+
+    // The entry `from` is now `to`: its set node is reused.
+    void renamed(std::string_view from, std::string_view to)
+    {
+        auto node = names.extract(from);
+        if (!node) {
+            names.insert(to);
+            return;
+        }
+        node.value() = to;
+        names.insert(std::move(node));
     }
 };
 
@@ -40,20 +55,21 @@ public:
 
     MoveOutcome undoEntry(const RunJournal::Entry &entry)
     {
-        const std::string directory(entry.directory);
-        const std::string from(entry.from);
-        Listing &listing = listingOf(entry.directoryIndex, directory);
+        if (entry.directoryIndex != directoryIndex_) {
+            directoryIndex_ = entry.directoryIndex;
+            directory_.assign(entry.directory);
+        }
+        from_.assign(entry.from);
+        Listing &listing = listingOf(entry.directoryIndex, directory_);
         std::optional<FileIdentity> now;
-        if (const char *reason = changedSince(entry, directory, from, listing, now))
+        if (const char *reason = changedSince(entry, listing, now))
             return MoveOutcome{false, reason};
-        MoveOutcome outcome = mover_.move(directory, entry.to, from);
+        MoveOutcome outcome = mover_.move(directory_, entry.to, from_);
         if (outcome.ok) {
             // The number compared just before the move is the entry's own.
-            undone_.renamed(directory, entry.to, from, now && now->numberLasts ? now->file : 0);
-            if (listing.complete) {
-                listing.names.erase(entry.to);
-                listing.names.insert(from); // the same once folded
-            }
+            undone_.renamed(directory_, entry.to, from_, now && now->numberLasts ? now->file : 0);
+            if (listing.complete)
+                listing.renamed(entry.to, entry.from); // the same once folded
         }
         return outcome;
     }
@@ -63,12 +79,12 @@ private:
     {
         const auto [it, added] = listings_.try_emplace(index);
         if (added) {
-            DirectoryListing entries;
-            if (mover_.list(directory, entries) == ListingEnd::Complete) {
-                it->second.complete = true;
-                it->second.names.reserve(entries.size());
-                for (const DirectoryListing::Entry entry : entries)
-                    it->second.names.emplace(entry.name);
+            Listing &listing = it->second;
+            if (mover_.list(directory, listing.listed) == ListingEnd::Complete) {
+                listing.complete = true;
+                listing.names.reserve(listing.listed.size());
+                for (const DirectoryListing::Entry entry : listing.listed)
+                    listing.names.emplace(entry.name);
             }
         }
         return it->second;
@@ -77,12 +93,12 @@ private:
     // Why the entry must be left alone, or null. Only ever a refusal: the moves themselves
     // never replace another entry whatever this finds.
     // What the new name reaches now goes to `now`, where the entry has an identity.
-    const char *changedSince(const RunJournal::Entry &entry, const std::string &directory,
-                             const std::string &from, Listing &listing,
-                             std::optional<FileIdentity> &now) const
+    const char *changedSince(const RunJournal::Entry &entry, Listing &listing,
+                             std::optional<FileIdentity> &now)
     {
         if (entry.identity) {
-            now = done_.identities()->identify(directory + entry.to);
+            path_.assign(directory_).append(entry.to);
+            now = done_.identities()->identify(path_);
             if (!now)
                 return GoneSinceRunReason;
         }
@@ -95,7 +111,7 @@ private:
         }
         if (now && *now != *entry.identity)
             return ReplacedSinceRunReason;
-        if (listing.complete && listing.names.contains(from))
+        if (listing.complete && listing.names.contains(entry.from))
             return OldNameTakenReason;
         return nullptr;
     }
@@ -104,6 +120,11 @@ private:
     RunJournal &undone_;
     CaseMover mover_;
     std::unordered_map<std::uint32_t, Listing> listings_;
+    // The entry's directory and old name, and the path looked up, in buffers reused throughout.
+    std::optional<std::uint32_t> directoryIndex_;
+    std::string directory_;
+    std::string from_;
+    std::string path_;
 };
 
 } // namespace
@@ -112,12 +133,14 @@ void UndoRun(const RunJournal &done, FileServices &files, const LogLineSink &onL
              RunJournal &undone)
 {
     Undo undo(done, files, undone);
+    RunJournal::Entry entry;
+    std::string line;
     for (std::size_t index = done.size(); index-- > 0;) {
-        const RunJournal::Entry entry = done.entry(index);
+        done.read(index, entry);
         const MoveOutcome outcome = undo.undoEntry(entry);
         if (onLine) {
-            const std::string directory(entry.directory);
-            onLine(RunLogLine(directory + entry.to, directory + std::string(entry.from), outcome));
+            writeRunLogLine(line, entry.directory, entry.to, entry.directory, entry.from, outcome);
+            onLine(line);
         }
     }
 }
