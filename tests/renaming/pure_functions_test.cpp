@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "common/ascii_text.h"
 #include "renaming/rename_run.h"
 
 namespace vastrel {
@@ -63,6 +64,43 @@ TEST(ApplyCaseBytes, EveryByteMapsAsciiOnlyAndKeepsLength)
         EXPECT_EQ(static_cast<unsigned char>(upper[b]), expectUpper) << "byte " << b;
         EXPECT_EQ(static_cast<unsigned char>(lower[b]), expectLower) << "byte " << b;
     }
+}
+
+// The helpers go eight bytes at a time: every pair of bytes, at every place in a word and in the
+// short rest after the last whole word, against the byte-wise rule.
+TEST(AsciiCaseWords, EveryBytePairAtEveryPlaceComparesAndMapsAsByteByByte)
+{
+    const auto lower = [](int b) { return b >= 'A' && b <= 'Z' ? b + 0x20 : b; };
+    const auto upper = [](int b) { return b >= 'a' && b <= 'z' ? b - 0x20 : b; };
+    constexpr std::size_t Size = 19; // two whole words and a rest of three
+    for (std::size_t place = 0; place < Size; ++place) {
+        for (int a = 0; a < 256; ++a) {
+            std::string first(Size, 'q');
+            first[place] = static_cast<char>(a);
+            std::string lowered = first;
+            std::string uppered = first;
+            lowerAsciiInPlace(lowered);
+            upperAsciiInPlace(uppered);
+            ASSERT_EQ(static_cast<unsigned char>(lowered[place]), lower(a))
+                << "byte " << a << " at " << place;
+            ASSERT_EQ(static_cast<unsigned char>(uppered[place]), upper(a))
+                << "byte " << a << " at " << place;
+            for (std::size_t other = 0; other < Size; ++other) {
+                if (other != place) {
+                    ASSERT_EQ(lowered[other], 'q');
+                    ASSERT_EQ(uppered[other], 'Q');
+                }
+            }
+            for (int b = 0; b < 256; ++b) {
+                std::string second = first;
+                second[place] = static_cast<char>(b);
+                ASSERT_EQ(equalsIgnoringAsciiCase(first, second), lower(a) == lower(b))
+                    << "bytes " << a << " and " << b << " at " << place;
+            }
+        }
+    }
+    EXPECT_FALSE(equalsIgnoringAsciiCase("abc", "abcd"));
+    EXPECT_TRUE(equalsIgnoringAsciiCase("", ""));
 }
 
 struct PrefixRow {
