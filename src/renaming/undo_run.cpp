@@ -58,9 +58,10 @@ public:
         if (entry.directoryIndex != directoryIndex_) {
             directoryIndex_ = entry.directoryIndex;
             directory_.assign(entry.directory);
+            listing_ = &listingOf(entry.directoryIndex, directory_);
         }
         from_.assign(entry.from);
-        Listing &listing = listingOf(entry.directoryIndex, directory_);
+        Listing &listing = *listing_;
         std::optional<FileIdentity> now;
         if (const char *reason = changedSince(entry, listing, now))
             return MoveOutcome{false, reason};
@@ -123,6 +124,7 @@ private:
     // The entry's directory and old name, and the path looked up, in buffers reused throughout.
     std::optional<std::uint32_t> directoryIndex_;
     std::string directory_;
+    Listing *listing_ = nullptr; // the directory's, in listings_
     std::string from_;
     std::string path_;
 };
