@@ -18,6 +18,8 @@
 #include "paint_probe.h"
 #include "pairs.h"
 
+using namespace vastrel;
+
 namespace bench {
 
 using vastrel::CaseMode;

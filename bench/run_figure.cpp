@@ -17,6 +17,8 @@
 #include "figures.h"
 #include "pairs.h"
 
+using namespace vastrel;
+
 namespace bench {
 
 using vastrel::CaseMode;

@@ -17,6 +17,8 @@
 #include "app/application.h"
 #include "figures.h"
 
+using namespace vastrel;
+
 namespace bench {
 
 namespace {

@@ -20,6 +20,8 @@
 #include "pairs.h"
 #include "report.h"
 
+using namespace vastrel;
+
 namespace bench {
 
 using vastrel::CaseMode;

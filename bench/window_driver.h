@@ -23,7 +23,7 @@ public:
     Window(const Window &) = delete;
     Window &operator=(const Window &) = delete;
 
-    TListBox &log() const;
+    vastrel::TListBox &log() const;
 
     void directoryMode(const std::string &directory);
     void filesMode(const std::vector<std::string> &paths);

@@ -15,6 +15,8 @@
 #include "pairs.h"
 #include "renaming/file_services.h"
 
+using namespace vastrel;
+
 namespace bench {
 
 using vastrel::CaseMode;

@@ -18,7 +18,10 @@
 #include "forms/t_frm_main.h"
 #include "product.h"
 
-int main(int argc, char *argv[])
+namespace vastrel {
+namespace {
+
+int runProgram(int argc, char *argv[])
 {
     RequireDerivedFormResource = true;
     StartRequest start;
@@ -47,10 +50,15 @@ int main(int argc, char *argv[])
     platformGuard.reset();
     installTranslations();
     // Names the desktop entry, so a desktop shows the entry's icon and name for the window.
-    QGuiApplication::setDesktopFileName(toQString(vastrel::AppId));
+    QGuiApplication::setDesktopFileName(toQString(AppId));
     application.createForm(frmMain);
     if (frmMain && !start.directory.isEmpty())
         frmMain->setDirectory(start.directory); // renamed only when Go is pressed
     application.createForm(frmAbout);           // hidden until the About button shows it
     return application.run();
 }
+
+} // namespace
+} // namespace vastrel
+
+int main(int argc, char *argv[]) { return vastrel::runProgram(argc, argv); }

@@ -9,6 +9,8 @@
 #include "app/form_registry.h"
 #include "app/png_icon.h"
 
+namespace vastrel {
+
 bool RequireDerivedFormResource = false;
 Application application;
 
@@ -81,7 +83,10 @@ void Application::setTitle(const QString &title)
 
 void Application::constructForm(TForm &form, const char *className)
 {
-    const QString name = QString::fromLatin1(className);
+    // Layouts are registered under the class's own name, without its namespace.
+    QString name = QString::fromLatin1(className);
+    if (const qsizetype scope = name.lastIndexOf(QLatin1String("::")); scope >= 0)
+        name.remove(0, scope + 2);
     if (const FormLayout *layout = findFormLayout(name)) {
         (*layout)(form);
     } else if (RequireDerivedFormResource) {
@@ -227,3 +232,5 @@ void Application::endAtOnce() noexcept
     killed_ = true;
     terminate();
 }
+
+} // namespace vastrel

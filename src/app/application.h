@@ -19,6 +19,8 @@
 
 class QApplication;
 
+namespace vastrel {
+
 // On: a window class with no registered layout fails to be created instead of opening empty.
 extern bool RequireDerivedFormResource;
 
@@ -128,3 +130,5 @@ template <class F> void Application::guard(F &&handler) noexcept
     }
     --handlerDepth_;
 }
+
+} // namespace vastrel

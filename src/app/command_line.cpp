@@ -10,6 +10,8 @@
 #include "app/qt_text.h"
 #include "product.h"
 
+namespace vastrel {
+
 namespace {
 
 class CommandLine {
@@ -56,7 +58,7 @@ StartRequest CommandLine::read(const QStringList &arguments)
         return {0, {}};
     }
     if (parser.isSet(version)) {
-        print(stdout, toQString(vastrel::MainCaption) + QLatin1Char('\n'));
+        print(stdout, toQString(MainCaption) + QLatin1Char('\n'));
         return {0, {}};
     }
     const QStringList folders = parser.positionalArguments();
@@ -80,3 +82,5 @@ QString folderArgument(const QString &argument, bool windowsRules)
         return argument.chopped(1) + QLatin1Char('\\');
     return argument;
 }
+
+} // namespace vastrel

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace vastrel {
+
 struct StartRequest {
     // Set: end at once with this exit code (0 after --help or --version, 2 after a wrong
     // argument), before any window.
@@ -29,3 +31,5 @@ inline constexpr bool WindowsCommandLine = true;
 inline constexpr bool WindowsCommandLine = false;
 #endif
 QString folderArgument(const QString &argument, bool windowsRules = WindowsCommandLine);
+
+} // namespace vastrel

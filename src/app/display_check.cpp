@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace vastrel {
+
 namespace {
 
 class DisplayCheck {
@@ -143,3 +145,5 @@ PlatformStartGuard::~PlatformStartGuard()
         qt_message_output(message.type, context, message.text);
     }
 }
+
+} // namespace vastrel

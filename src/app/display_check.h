@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace vastrel {
+
 // Empty when a display may be reachable; otherwise the message for stderr, translated (needs an
 // application object for that). Only the environment is read: nothing connects yet.
 QString missingDisplayMessage(const QString &program);
@@ -22,3 +24,5 @@ public:
     PlatformStartGuard(const PlatformStartGuard &) = delete;
     PlatformStartGuard &operator=(const PlatformStartGuard &) = delete;
 };
+
+} // namespace vastrel

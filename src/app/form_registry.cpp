@@ -3,6 +3,8 @@
 
 #include <QHash>
 
+namespace vastrel {
+
 namespace {
 
 // Function-local, so registrations from other translation units' static initialisers are safe.
@@ -26,3 +28,5 @@ const FormLayout *findFormLayout(const QString &resourceName)
     auto it = layouts.constFind(resourceName.toUpper());
     return it == layouts.constEnd() ? nullptr : &it.value();
 }
+
+} // namespace vastrel

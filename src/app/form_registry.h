@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+namespace vastrel {
+
 class TForm;
 
 // Applies a window's designed controls, settings and event bindings to a fresh window.
@@ -17,3 +19,5 @@ using FormLayout = std::function<void(TForm &form)>;
 bool registerFormLayout(const QString &resourceName, FormLayout layout);
 // nullptr when no layout is registered under that name.
 const FormLayout *findFormLayout(const QString &resourceName);
+
+} // namespace vastrel

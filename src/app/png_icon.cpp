@@ -62,6 +62,8 @@ qreal nameScale(const QString &file)
 
 } // namespace
 
+namespace vastrel {
+
 QIcon pngIcon(const QStringList &files)
 {
     std::vector<DeferredImage> images;
@@ -88,3 +90,5 @@ QIcon applicationIcon()
     }
     return pngIcon(files);
 }
+
+} // namespace vastrel

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace vastrel {
+
 // One image per file, at the size its PNG header gives; a file whose header cannot be read is
 // left out, and so is one that then cannot be decoded (the next best size serves instead).
 QIcon pngIcon(const QStringList &files);
@@ -21,3 +23,5 @@ QIcon glyphIcon(const QString &name);
 
 // The window icon: every PNG under :/icons, one per size.
 QIcon applicationIcon();
+
+} // namespace vastrel

@@ -5,7 +5,11 @@
 #include <QString>
 #include <string_view>
 
+namespace vastrel {
+
 inline QString toQString(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+} // namespace vastrel

@@ -16,13 +16,16 @@
 
 #include "app/application.h"
 
+namespace vastrel {
+
 namespace {
 
 // A window is a frame to assistive technology, one with the dialog frame a dialog; a plain
 // QWidget window would be a "filler".
 QAccessibleInterface *formFactory(const QString &className, QObject *object)
 {
-    if (className != QLatin1String("TForm") || !object || !object->isWidgetType())
+    if (className != QLatin1String(TForm::staticMetaObject.className()) || !object
+        || !object->isWidgetType())
         return nullptr;
     auto *form = static_cast<TForm *>(object);
     return new QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog
@@ -177,3 +180,5 @@ int TForm::ShowModal()
     }
     return modalResult_;
 }
+
+} // namespace vastrel

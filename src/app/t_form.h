@@ -12,6 +12,8 @@
 
 class QEventLoop;
 
+namespace vastrel {
+
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -63,3 +65,5 @@ private:
     bool placedWithFrame_ = false;
     QSize placedFrameSize_;
 };
+
+} // namespace vastrel

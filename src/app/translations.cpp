@@ -21,6 +21,8 @@ std::optional<Found> lastFound;
 
 } // namespace
 
+namespace vastrel {
+
 void installTranslations(const QLocale &locale)
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -50,3 +52,5 @@ void installTranslations(const QLocale &locale)
     }
     lastFound = std::move(found);
 }
+
+} // namespace vastrel

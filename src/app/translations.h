@@ -6,6 +6,10 @@
 
 #include <QLocale>
 
+namespace vastrel {
+
 // Installs the catalogues for `locale` on the application object that exists now. The C and
 // POSIX locales keep the texts as written, whatever LANGUAGE lists, as gettext does.
 void installTranslations(const QLocale &locale = QLocale::system());
+
+} // namespace vastrel

@@ -3,6 +3,8 @@
 
 #include <iterator>
 
+namespace vastrel {
+
 namespace {
 
 // A panel and a button of the same scheme share the gradient and the two edge colours: the
@@ -85,3 +87,5 @@ ButtonColors disabledButtonColors()
             .text = {128, 128, 128},
             .focus = grey};
 }
+
+} // namespace vastrel

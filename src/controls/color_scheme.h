@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+namespace vastrel {
+
 enum class ColorScheme { csSky, csRose, csNeoGrass, csNeoSky };
 
 struct PanelColors {
@@ -25,3 +27,5 @@ PanelColors panelColors(ColorScheme scheme);
 ButtonColors buttonColors(ColorScheme scheme);
 // The grey of every scheme's disabled button.
 ButtonColors disabledButtonColors();
+
+} // namespace vastrel

@@ -8,6 +8,8 @@
 #include <QStyleOptionFrame>
 #include <cmath>
 
+namespace vastrel {
+
 namespace {
 
 // The colour the style gives the frame's bottom line, read off a small frame it draws.
@@ -60,3 +62,5 @@ void paintFrameEdgeOnDevicePixels(QFrame &frame)
     painter.fillRect(onDevice(left, top, 1, bottom - top), colour);
     painter.fillRect(onDevice(right - 1, top, 1, bottom - top), colour);
 }
+
+} // namespace vastrel

@@ -8,5 +8,9 @@
 
 class QFrame;
 
+namespace vastrel {
+
 // Called after the frame's own paint event, on the frame widget itself.
 void paintFrameEdgeOnDevicePixels(QFrame &frame);
+
+} // namespace vastrel

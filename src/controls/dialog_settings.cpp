@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStringList>
 
+namespace vastrel {
+
 namespace {
 
 const QString ToolkitOrganization = QStringLiteral("QtProject");
@@ -75,3 +77,5 @@ FileDialogSettingsRestorer::~FileDialogSettingsRestorer()
         QFile::remove(file);
 #endif
 }
+
+} // namespace vastrel

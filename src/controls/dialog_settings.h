@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace vastrel {
+
 class FileDialogSettingsRestorer {
 public:
     FileDialogSettingsRestorer();
@@ -25,3 +27,5 @@ private:
     // OrganizationDefaults). Elsewhere: whether the toolkit's settings file was there.
     qsizetype storeBefore_ = 0;
 };
+
+} // namespace vastrel

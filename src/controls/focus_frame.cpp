@@ -6,6 +6,8 @@
 #include <QFocusEvent>
 #include <QPainter>
 
+namespace vastrel {
+
 FocusFrame *FocusFrame::attach(QWidget *control, int inset, int width)
 {
     return control ? new FocusFrame(control, inset, width) : nullptr;
@@ -97,3 +99,5 @@ void FocusFrame::paintEvent(QPaintEvent *)
         painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
     }
 }
+
+} // namespace vastrel

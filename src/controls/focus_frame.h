@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace vastrel {
+
 class FocusFrame : public QWidget {
     Q_OBJECT
 public:
@@ -31,3 +33,5 @@ private:
     int width_;
     bool byKeyboard_ = false;
 };
+
+} // namespace vastrel

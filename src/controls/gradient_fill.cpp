@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace vastrel {
+
 namespace {
 
 int blend(int from, int to, int line, int last)
@@ -55,3 +57,5 @@ void fillGradient(QPainter &painter, const QRect &area, const QColor &from, cons
         colour = next;
     }
 }
+
+} // namespace vastrel

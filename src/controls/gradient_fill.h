@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QRect>
 
+namespace vastrel {
+
 // Which way a gradient runs: top to bottom, or left to right.
 enum class FillDirection { fdVertical, fdHorizontal };
 
@@ -17,3 +19,5 @@ QColor gradientColor(const QColor &from, const QColor &to, int line, int lines);
 // `clip` are painted.
 void fillGradient(QPainter &painter, const QRect &area, const QColor &from, const QColor &to,
                   FillDirection direction, const QRect &clip);
+
+} // namespace vastrel

@@ -3,6 +3,8 @@
 
 #include "app/qt_text.h"
 
+namespace vastrel {
+
 namespace {
 
 // Characters whose advance in a line is their advance alone: printable (no controls, format
@@ -116,3 +118,5 @@ std::int32_t LineWidthMeter::measureAlone(char16_t code) const
     // a longer one; the engine's advances are whole 1/64 px, which the real value holds exactly.
     return static_cast<std::int32_t>(qRound(exactMetrics_.horizontalAdvance(QString(c)) * 64));
 }
+
+} // namespace vastrel

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string_view>
 
+namespace vastrel {
+
 class LineWidthMeter {
 public:
     explicit LineWidthMeter(const QFont &font);
@@ -48,3 +50,5 @@ private:
     // The ASCII characters' advances again, for lines in UTF-8, without the pages' indirection.
     std::array<std::int32_t, 128> ascii_;
 };
+
+} // namespace vastrel

@@ -5,6 +5,8 @@
 
 #include "app/qt_text.h"
 
+namespace vastrel {
+
 QString PackedLines::text(qsizetype index) const { return toQString(line(index)); }
 
 char *PackedLines::grow(qsizetype bytes)
@@ -57,3 +59,5 @@ void PackedLines::clear()
     bytes_ = QByteArray();
     ends_ = QList<qsizetype>();
 }
+
+} // namespace vastrel

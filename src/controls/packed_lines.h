@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string_view>
 
+namespace vastrel {
+
 class PackedLines {
 public:
     qsizetype count() const { return ends_.size(); }
@@ -65,3 +67,5 @@ private:
     QByteArray bytes_;
     QList<qsizetype> ends_; // ends_[i]: one past line i's last byte
 };
+
+} // namespace vastrel

@@ -15,6 +15,8 @@
 #include "app/deferred_icon.h"
 #include "controls/dialog_settings.h"
 
+namespace vastrel {
+
 namespace {
 
 TDirectoryEdit::FolderChooser &folderChooser()
@@ -234,3 +236,5 @@ void TDirectoryEdit::syncButton()
     button_->setVisible(home != this && !hiddenByHand);
     placeButton();
 }
+
+} // namespace vastrel

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <functional>
 
+namespace vastrel {
+
 class TDirectoryEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -47,3 +49,5 @@ private:
     QToolButton *button_;
     QAction *missingSign_;
 };
+
+} // namespace vastrel

@@ -13,6 +13,8 @@
 
 #include "controls/device_pixel_frame.h"
 
+namespace vastrel {
+
 // The lines packed as UTF-8 in one buffer (see PackedLines), made into a QString only for the
 // rows the view asks for. Rows appended during an update are stored at once but reported to the
 // view (and counted by rowCount) only on flush().
@@ -298,3 +300,5 @@ bool TListBox::event(QEvent *event)
         paintFrameEdgeOnDevicePixels(*this);
     return result;
 }
+
+} // namespace vastrel

@@ -10,6 +10,8 @@
 
 #include "controls/packed_lines.h"
 
+namespace vastrel {
+
 class TListBoxModel;
 
 class TListBox : public QListView {
@@ -51,3 +53,5 @@ private:
     int scrollWidth_ = 0;
     int updateDepth_ = 0;
 };
+
+} // namespace vastrel

@@ -6,6 +6,8 @@
 
 #include "controls/dialog_settings.h"
 
+namespace vastrel {
+
 namespace {
 
 TOpenDialog::Answer &answerSeam()
@@ -72,3 +74,5 @@ bool TOpenDialog::execute(QWidget *parent)
         files_.append(QDir::toNativeSeparators(path));
     return true;
 }
+
+} // namespace vastrel

@@ -11,6 +11,8 @@
 class QFileDialog;
 class QWidget;
 
+namespace vastrel {
+
 class TOpenDialog : public QObject {
     Q_OBJECT
 public:
@@ -42,3 +44,5 @@ private:
     QStringList files_;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TOpenDialog::Options)
+
+} // namespace vastrel

@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+namespace vastrel {
+
 namespace {
 
 class TToggleBoxAccessible : public QAccessibleWidget {
@@ -51,7 +53,8 @@ public:
 
 QAccessibleInterface *toggleBoxFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("TToggleBox") && object && object->isWidgetType())
+    if (className == QLatin1String(TToggleBox::staticMetaObject.className()) && object
+        && object->isWidgetType())
         return new TToggleBoxAccessible(static_cast<TToggleBox *>(object));
     return nullptr;
 }
@@ -67,3 +70,5 @@ TToggleBox::TToggleBox(QWidget *parent) : QPushButton(parent)
     (void)factoryInstalled;
     setCheckable(true);
 }
+
+} // namespace vastrel

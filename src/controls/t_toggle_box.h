@@ -6,8 +6,12 @@
 
 #include <QPushButton>
 
+namespace vastrel {
+
 class TToggleBox : public QPushButton {
     Q_OBJECT
 public:
     explicit TToggleBox(QWidget *parent = nullptr);
 };
+
+} // namespace vastrel

@@ -6,6 +6,8 @@
 
 #include "controls/gradient_fill.h"
 
+namespace vastrel {
+
 TXiButton::TXiButton(QWidget *parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -99,3 +101,5 @@ void TXiButton::leaveEvent(QEvent *event)
     update();
     QAbstractButton::leaveEvent(event);
 }
+
+} // namespace vastrel

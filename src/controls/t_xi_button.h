@@ -8,6 +8,8 @@
 
 #include "controls/color_scheme.h"
 
+namespace vastrel {
+
 class TXiButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -29,3 +31,5 @@ private:
     ColorScheme scheme_ = ColorScheme::csNeoGrass;
     bool hovered_ = false;
 };
+
+} // namespace vastrel

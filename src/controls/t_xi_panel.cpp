@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPointer>
 
+namespace vastrel {
+
 TXiPanel::TXiPanel(QWidget *parent) : QWidget(parent)
 {
     // The whole face is painted here, so Qt need not clear it first.
@@ -239,3 +241,5 @@ void alignClient(QWidget *widget)
     }
     new AlignClientKeeper(widget);
 }
+
+} // namespace vastrel

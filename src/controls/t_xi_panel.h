@@ -14,6 +14,8 @@
 #include "controls/color_scheme.h"
 #include "controls/gradient_fill.h"
 
+namespace vastrel {
+
 enum class BevelCut { bvNone, bvLowered, bvRaised };
 enum class BorderStyle { bsNone, bsSingle };
 
@@ -55,3 +57,5 @@ private:
 // Align alClient: keeps the widget filling its parent's contentsRect() from now on,
 // following every resize of the parent.
 void alignClient(QWidget *widget);
+
+} // namespace vastrel

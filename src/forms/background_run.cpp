@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+namespace vastrel {
+
 BackgroundRun::BackgroundRun(QObject *parent) : QObject(parent)
 {
     batchTimer_.setInterval(BatchInterval);
@@ -13,11 +15,10 @@ BackgroundRun::BackgroundRun(QObject *parent) : QObject(parent)
 
 BackgroundRun::~BackgroundRun() { joinWorker(); }
 
-void BackgroundRun::start(vastrel::RenameRequest request, vastrel::FileServices &files,
-                          vastrel::RunJournal *journal)
+void BackgroundRun::start(RenameRequest request, FileServices &files, RunJournal *journal)
 {
-    start([request = std::move(request), &files, journal](const vastrel::LogLineSink &onLine) {
-        vastrel::RenameRun(request, files, onLine, journal);
+    start([request = std::move(request), &files, journal](const LogLineSink &onLine) {
+        RenameRun(request, files, onLine, journal);
     });
 }
 
@@ -103,3 +104,5 @@ void BackgroundRun::joinWorker()
     if (worker_.joinable())
         worker_.join();
 }
+
+} // namespace vastrel

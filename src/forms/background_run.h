@@ -16,6 +16,8 @@
 #include "controls/packed_lines.h"
 #include "renaming/rename_run.h"
 
+namespace vastrel {
+
 class BackgroundRun : public QObject {
     Q_OBJECT
 public:
@@ -29,12 +31,11 @@ public:
     BackgroundRun &operator=(const BackgroundRun &) = delete;
 
     // What the worker does: a run or the undo of one, handing each line to the sink.
-    using Job = std::function<void(const vastrel::LogLineSink &onLine)>;
+    using Job = std::function<void(const LogLineSink &onLine)>;
 
     // Starts RenameRun on the worker with its own copy of the request; files (and journal, which
     // gets what the run renamed) must outlive the run. Only one run at a time.
-    void start(vastrel::RenameRequest request, vastrel::FileServices &files,
-               vastrel::RunJournal *journal = nullptr);
+    void start(RenameRequest request, FileServices &files, RunJournal *journal = nullptr);
     // The same for any job; what it refers to must outlive the run.
     void start(Job job);
     // From start() until finished() has been emitted.
@@ -71,3 +72,5 @@ private:
     Clock::time_point firstPendingAt_;
     std::exception_ptr fault_;
 };
+
+} // namespace vastrel

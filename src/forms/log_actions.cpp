@@ -11,6 +11,8 @@
 #include "app/application.h"
 #include "controls/t_list_box.h"
 
+namespace vastrel {
+
 LogActions::LogActions(TListBox *log, QWidget *window)
     : QObject(window), log_(log), undo_(new QAction(tr("Undo this run"), this)),
       copy_(new QAction(tr("Copy"), this)), copyAll_(new QAction(tr("Copy all"), this))
@@ -98,3 +100,5 @@ void LogActions::showMenu(const QPoint &at)
     // Ctrl+C stays on whatever the menu showed; it copies nothing when nothing is selected.
     copy_->setEnabled(true);
 }
+
+} // namespace vastrel

@@ -11,6 +11,9 @@ class QAction;
 class QMenu;
 class QPoint;
 class QWidget;
+
+namespace vastrel {
+
 class TListBox;
 
 class LogActions : public QObject {
@@ -46,3 +49,5 @@ private:
     QAction *copy_;
     QAction *copyAll_;
 };
+
+} // namespace vastrel

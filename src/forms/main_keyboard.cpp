@@ -7,6 +7,8 @@
 #include "controls/focus_frame.h"
 #include "ui_main.h"
 
+namespace vastrel {
+
 namespace {
 
 class MainKeyboard {
@@ -94,3 +96,5 @@ void setUpMainKeyboard(const Ui::TfrmMain &window, QWidget *go)
           static_cast<QWidget *>(window.btnAbout)})
         FocusFrame::attach(button, 1, 1);
 }
+
+} // namespace vastrel

@@ -11,6 +11,8 @@ namespace Ui {
 class TfrmMain;
 } // namespace Ui
 
+namespace vastrel {
+
 // Applied once the window's controls are all in place (the end of FormCreate); `go` is the Go
 // button FormCreate adds.
 void setUpMainKeyboard(const Ui::TfrmMain &window, QWidget *go);
@@ -18,3 +20,5 @@ void setUpMainKeyboard(const Ui::TfrmMain &window, QWidget *go);
 // The window's controls in the order Tab visits them; Tab passes over the disabled ones and the
 // unchecked radio button (Up and Down move between the two).
 QList<QWidget *> mainTabOrder(const Ui::TfrmMain &window, QWidget *go);
+
+} // namespace vastrel

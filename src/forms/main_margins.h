@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+
+namespace vastrel {
+
 // The main window's layout rule keeps these distances to the client area's right and bottom
 // edges whatever its size; every other place and size comes from main.ui. The lists and the
 // directory field keep their designed left margin on the right as well.
@@ -11,3 +14,5 @@ struct MainMargins {
 };
 
 inline constexpr MainMargins MainWindowMargins{.right = 8, .bottom = 5, .aboveBottomRow = 5};
+
+} // namespace vastrel

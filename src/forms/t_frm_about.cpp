@@ -12,6 +12,8 @@
 #include "controls/t_xi_panel.h"
 #include "product.h"
 
+namespace vastrel {
+
 TfrmAbout *frmAbout = nullptr;
 
 // The registered layout: about.ui plus what a .ui cannot say: the dialog frame, its place (kept
@@ -32,8 +34,8 @@ void applyAboutLayout(TForm &form)
     dialog.Label1->setFont(title);
 
     // The product's name and address come from where the build defines them.
-    dialog.Label1->setText(toQString(vastrel::ProductName));
-    dialog.Label4->setText(toQString(vastrel::MakerUrl));
+    dialog.Label1->setText(toQString(ProductName));
+    dialog.Label4->setText(toQString(MakerUrl));
 }
 
 namespace {
@@ -90,6 +92,8 @@ void TfrmAbout::Label4Click()
 {
     application.guard([] {
         // Nothing is reported when no browser can be started; the dialog stays open.
-        QDesktopServices::openUrl(QUrl(toQString(vastrel::MakerUrl)));
+        QDesktopServices::openUrl(QUrl(toQString(MakerUrl)));
     });
 }
+
+} // namespace vastrel

@@ -7,6 +7,8 @@
 #include "app/t_form.h"
 #include "ui_about.h"
 
+namespace vastrel {
+
 class TXiButton;
 class TXiPanel;
 
@@ -29,3 +31,5 @@ private:
 
 // Program-wide reference, set before the dialog's FormCreate runs.
 extern TfrmAbout *frmAbout;
+
+} // namespace vastrel

@@ -27,6 +27,8 @@
 #include "renaming/undo_run.h"
 #include "ui_main.h"
 
+namespace vastrel {
+
 TfrmMain *frmMain = nullptr;
 
 namespace {
@@ -105,7 +107,7 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::setDirectory(const QString &folder) { ui_->textDir->setText(folder); }
 void TfrmMain::setVersionFileUrl(const std::string &url) { updateCheck_.setVersionFileUrl(url); }
-void TfrmMain::setDownloadLimits(const vastrel::DownloadLimits &limits)
+void TfrmMain::setDownloadLimits(const DownloadLimits &limits)
 {
     updateCheck_.setDownloadLimits(limits);
 }
@@ -135,8 +137,8 @@ void TfrmMain::FormCreate()
     application.guard([this] {
         Ui::TfrmMain &ui = *ui_;
         const MainMargins &margins = MainWindowMargins;
-        application.setTitle(toQString(vastrel::ProductName));
-        setWindowTitle(toQString(vastrel::MainCaption));
+        application.setTitle(toQString(ProductName));
+        setWindowTitle(toQString(MainCaption));
 
         panelMain = new TXiPanel(this);
         panelMain->setObjectName(QStringLiteral("panelMain"));
@@ -299,11 +301,9 @@ void TfrmMain::btnGoClick()
         if (run_.isRunning())
             return;
         // The journal of the run before goes: only the last run can be undone.
-        journal_ = vastrel::RunJournal(fileServices_ ? nullptr : &vastrel::systemEntryIdentities());
-        startRun([request = renameRequest(), &files = files(),
-                  journal = &journal_](const vastrel::LogLineSink &onLine) {
-            vastrel::RenameRun(request, files, onLine, journal);
-        });
+        journal_ = RunJournal(fileServices_ ? nullptr : &systemEntryIdentities());
+        startRun([request = renameRequest(), &files = files(), journal = &journal_](
+                     const LogLineSink &onLine) { RenameRun(request, files, onLine, journal); });
     });
 }
 
@@ -313,21 +313,20 @@ void TfrmMain::undoLastRun()
         if (run_.isRunning() || journal_.empty())
             return;
         // The undo's own renames become the journal, so that undoing again redoes the run.
-        auto done = std::make_shared<const vastrel::RunJournal>(std::move(journal_));
-        journal_ = vastrel::RunJournal(done->identities());
-        startRun([done, &files = files(), undone = &journal_](const vastrel::LogLineSink &onLine) {
-            vastrel::UndoRun(*done, files, onLine, *undone);
+        auto done = std::make_shared<const RunJournal>(std::move(journal_));
+        journal_ = RunJournal(done->identities());
+        startRun([done, &files = files(), undone = &journal_](const LogLineSink &onLine) {
+            UndoRun(*done, files, onLine, *undone);
         });
     });
 }
 
-vastrel::RenameRequest TfrmMain::renameRequest() const
+RenameRequest TfrmMain::renameRequest() const
 {
-    vastrel::RenameRequest request;
-    request.renameMode = ui_->checkDir->isChecked() ? vastrel::RenameMode::Directory
-                                                    : vastrel::RenameMode::IndividualFiles;
-    request.caseMode =
-        ui_->toggleCase->isChecked() ? vastrel::CaseMode::Upper : vastrel::CaseMode::Lower;
+    RenameRequest request;
+    request.renameMode =
+        ui_->checkDir->isChecked() ? RenameMode::Directory : RenameMode::IndividualFiles;
+    request.caseMode = ui_->toggleCase->isChecked() ? CaseMode::Upper : CaseMode::Lower;
     request.directoryText = ui_->textDir->text().toStdString();
     // The list holds its lines as UTF-8 already: each path is copied once, not decoded and
     // encoded again.
@@ -338,9 +337,9 @@ vastrel::RenameRequest TfrmMain::renameRequest() const
     return request;
 }
 
-vastrel::FileServices &TfrmMain::files() const
+FileServices &TfrmMain::files() const
 {
-    return fileServices_ ? *fileServices_ : vastrel::systemFileServices();
+    return fileServices_ ? *fileServices_ : systemFileServices();
 }
 
 void TfrmMain::startRun(BackgroundRun::Job job)
@@ -354,7 +353,7 @@ void TfrmMain::runEnded(const std::exception_ptr &fault)
 {
     application.guard([this] {
         updateUndoAction();
-        setWindowTitle(toQString(vastrel::MainCaption));
+        setWindowTitle(toQString(MainCaption));
     });
     if (fault)
         application.guard([&fault] { std::rethrow_exception(fault); });
@@ -375,7 +374,7 @@ void TfrmMain::updateUndoAction()
 
 void TfrmMain::showRunProgress()
 {
-    const QString caption = toQString(vastrel::MainCaption);
+    const QString caption = toQString(MainCaption);
     const int done = run_.linesDone();
     setWindowTitle(
         closeAfterRun_
@@ -414,6 +413,8 @@ void TfrmMain::labelUpdateClick()
 {
     application.guard([] {
         // Nothing is reported when no browser can be started.
-        QDesktopServices::openUrl(QUrl(toQString(vastrel::MakerUrl)));
+        QDesktopServices::openUrl(QUrl(toQString(MakerUrl)));
     });
 }
+
+} // namespace vastrel

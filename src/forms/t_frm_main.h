@@ -22,6 +22,8 @@ namespace Ui {
 class TfrmMain;
 } // namespace Ui
 
+namespace vastrel {
+
 class LogActions;
 class TOpenDialog;
 class TXiButton;
@@ -39,13 +41,13 @@ public:
 
     // Seam for tests: where the update check fetches the version text, and how long it waits.
     void setVersionFileUrl(const std::string &url);
-    void setDownloadLimits(const vastrel::DownloadLimits &limits);
+    void setDownloadLimits(const DownloadLimits &limits);
     // From the timer's tick until the check's answer has been handled here.
     bool updateCheckPending() const;
     // From a click on Go until the run's last line is in the log and the inputs take input again.
     bool isRunning() const;
     // Seam for tests and the benchmark: the file services of the next runs (null: the system's).
-    void setFileServices(vastrel::FileServices *files) { fileServices_ = files; }
+    void setFileServices(FileServices *files) { fileServices_ = files; }
     const BackgroundRun &backgroundRun() const;
     // The log's copy and undo actions, and the drops the window takes.
     LogActions *logActions() const { return logActions_; }
@@ -86,8 +88,8 @@ private:
     void showRunProgress();
     void updateUndoAction();
     // What Go renames: the mode, the case, the folder and the file list as the controls show them.
-    vastrel::RenameRequest renameRequest() const;
-    vastrel::FileServices &files() const;
+    RenameRequest renameRequest() const;
+    FileServices &files() const;
 
     std::unique_ptr<Ui::TfrmMain> ui_;
     // Made by the layout step with the designed controls; no place on screen.
@@ -100,13 +102,15 @@ private:
     WindowRun run_;
     UpdateCheck updateCheck_; // with updatesTimer
     // What the last run or undo renamed, for the next undo; written by the worker while it runs.
-    vastrel::RunJournal journal_;
+    RunJournal journal_;
     LogActions *logActions_ = nullptr;
     WindowDrops *drops_ = nullptr;
-    vastrel::FileServices *fileServices_ = nullptr;
+    FileServices *fileServices_ = nullptr;
     // Came up during a run and waits for its end: no other handler runs in its middle.
     bool closeAfterRun_ = false;
 };
 
 // Program-wide reference, set before the window's FormCreate runs.
 extern TfrmMain *frmMain;
+
+} // namespace vastrel

@@ -5,6 +5,8 @@
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 
+namespace vastrel {
+
 namespace {
 
 class TLabelAccessible : public QAccessibleWidget {
@@ -46,7 +48,8 @@ public:
 
 QAccessibleInterface *labelFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("TLabel") && object && object->isWidgetType())
+    if (className == QLatin1String(TLabel::staticMetaObject.className()) && object
+        && object->isWidgetType())
         return new TLabelAccessible(static_cast<TLabel *>(object));
     return nullptr;
 }
@@ -84,3 +87,5 @@ void TLabel::mouseReleaseEvent(QMouseEvent *event)
     }
     QLabel::mouseReleaseEvent(event);
 }
+
+} // namespace vastrel

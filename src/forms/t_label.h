@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+namespace vastrel {
+
 class TLabel : public QLabel {
     Q_OBJECT
 public:
@@ -20,3 +22,5 @@ protected:
 private:
     bool pressed_ = false;
 };
+
+} // namespace vastrel

@@ -9,16 +9,17 @@
 #include "product.h"
 #include "update/version_reading.h"
 
+namespace vastrel {
+
 namespace {
 
 // The worker: it has its own copies of what it needs and touches nothing of the window. Every
 // failure of the check is silent.
-bool newerBuildPublished(const std::string &url, const vastrel::DownloadLimits &limits,
+bool newerBuildPublished(const std::string &url, const DownloadLimits &limits,
                          std::stop_token stop) noexcept
 {
     try {
-        return vastrel::isNewerBuild(vastrel::DownloadText(url, limits, std::move(stop)),
-                                     vastrel::BuildNumber);
+        return isNewerBuild(DownloadText(url, limits, std::move(stop)), BuildNumber);
     } catch (...) {
         return false;
     }
@@ -28,7 +29,7 @@ bool newerBuildPublished(const std::string &url, const vastrel::DownloadLimits &
 
 UpdateCheck::UpdateCheck(QObject &window, std::function<bool()> runUnderWay)
     : timer_(&window), runUnderWay_(std::move(runUnderWay)),
-      versionFileUrl_(std::string(vastrel::MakerUrl) + std::string(vastrel::VersionFilePath))
+      versionFileUrl_(std::string(MakerUrl) + std::string(VersionFilePath))
 {
     timer_.setObjectName(QStringLiteral("updatesTimer"));
     timer_.setInterval(6000);
@@ -76,3 +77,5 @@ void UpdateCheck::runEnded()
     if (std::exchange(tickDueAfterRun_, false))
         application.guard([this] { tick(); });
 }
+
+} // namespace vastrel

@@ -15,6 +15,8 @@
 
 #include "update/download_text.h"
 
+namespace vastrel {
+
 class UpdateCheck : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +31,7 @@ public:
     void setNotice(QWidget *notice) { notice_ = notice; }
 
     void setVersionFileUrl(const std::string &url) { versionFileUrl_ = url; }
-    void setDownloadLimits(const vastrel::DownloadLimits &limits) { limits_ = limits; }
+    void setDownloadLimits(const DownloadLimits &limits) { limits_ = limits; }
     // From the tick until the answer has been handled on the window's thread.
     bool isPending() const { return pending_; }
 
@@ -49,7 +51,7 @@ private:
     QPointer<QWidget> notice_;
     std::function<bool()> runUnderWay_;
     std::string versionFileUrl_;
-    vastrel::DownloadLimits limits_;
+    DownloadLimits limits_;
     // Only the answer comes back, to the window's thread, through the watcher.
     QFutureWatcher<bool> exchange_;
     std::stop_source stop_;
@@ -57,3 +59,5 @@ private:
     bool tickDueAfterRun_ = false;
     bool answerDueAfterRun_ = false;
 };
+
+} // namespace vastrel

@@ -10,6 +10,8 @@
 #include "app/application.h"
 #include "ui_main.h"
 
+namespace vastrel {
+
 WindowDrops::WindowDrops(QWidget &window, const Ui::TfrmMain &controls)
     : QObject(&window), window_(window), controls_(controls)
 {
@@ -104,3 +106,5 @@ bool WindowDrops::handle(Target target, QEvent *event)
     });
     return true;
 }
+
+} // namespace vastrel

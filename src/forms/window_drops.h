@@ -17,6 +17,8 @@ namespace Ui {
 class TfrmMain;
 } // namespace Ui
 
+namespace vastrel {
+
 class WindowDrops : public QObject {
     Q_OBJECT
 public:
@@ -41,3 +43,5 @@ private:
     QWidget &window_;
     const Ui::TfrmMain &controls_;
 };
+
+} // namespace vastrel

@@ -9,6 +9,8 @@
 #include "controls/t_list_box.h"
 #include "renaming/rename_run.h"
 
+namespace vastrel {
+
 WindowRun::WindowRun(QWidget &window) : window_(window)
 {
     connect(&run_, &BackgroundRun::linesArrived, this, &WindowRun::linesArrived);
@@ -40,8 +42,8 @@ void WindowRun::linesArrived(PackedLines &lines)
     application.guard([this, &lines] {
         // Measured as they come, so the end of a long run adds no pause; the extent is written
         // once the run has ended. Then the log takes the batch over whole.
-        extent_ = vastrel::FitLogExtent(
-            lines, extent_, [this](std::string_view line) { return meter_->width(line); });
+        extent_ = FitLogExtent(lines, extent_,
+                               [this](std::string_view line) { return meter_->width(line); });
         lines_ += static_cast<int>(lines.count());
         if (log_)
             log_->addLines(std::move(lines));
@@ -92,3 +94,5 @@ void WindowRun::unlock()
     focusBeforeRun_ = nullptr;
     focusAfterLock_ = nullptr;
 }
+
+} // namespace vastrel

@@ -16,8 +16,11 @@
 #include "controls/line_width_meter.h"
 #include "forms/background_run.h"
 
-class TListBox;
 class QWidget;
+
+namespace vastrel {
+
+class TListBox;
 
 class WindowRun : public QObject {
     Q_OBJECT
@@ -60,3 +63,5 @@ private:
     QPointer<QWidget> focusAfterLock_;
     bool cursorBusy_ = false;
 };
+
+} // namespace vastrel

@@ -67,37 +67,6 @@
     </message>
 </context>
 <context>
-    <name>LogActions</name>
-    <message>
-        <source>Undo this run</source>
-        <translation>Diesen Lauf rückgängig machen</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Kopieren</translation>
-    </message>
-    <message>
-        <source>Copy all</source>
-        <translation>Alles kopieren</translation>
-    </message>
-    <message>
-        <source>Not while a run is under way</source>
-        <translation>Nicht während ein Lauf arbeitet</translation>
-    </message>
-    <message>
-        <source>Nothing to undo</source>
-        <translation>Nichts rückgängig zu machen</translation>
-    </message>
-    <message>
-        <source>Gives every entry the last run renamed its name back</source>
-        <translation>Gibt jedem Eintrag, den der letzte Lauf umbenannt hat, seinen Namen zurück</translation>
-    </message>
-    <message>
-        <source>Log actions</source>
-        <translation>Protokollaktionen</translation>
-    </message>
-</context>
-<context>
     <name>MainKeyboard</name>
     <message>
         <source>Up and Down switch between the two modes.</source>
@@ -133,43 +102,6 @@
     </message>
 </context>
 <context>
-    <name>TDirectoryEdit</name>
-    <message>
-        <source>Browse for a directory</source>
-        <translation>Verzeichnis auswählen</translation>
-    </message>
-    <message>
-        <source>No folder of this name exists: Go renames nothing.</source>
-        <translation>Es gibt keinen Ordner dieses Namens: Los benennt nichts um.</translation>
-    </message>
-    <message>
-        <source>Space opens the folder chooser; Alt+Down in the directory field does too.</source>
-        <translation>Leertaste öffnet die Ordnerauswahl; Alt+Pfeil runter im Verzeichnisfeld ebenso.</translation>
-    </message>
-</context>
-<context>
-    <name>TForm</name>
-    <message>
-        <source>Cannot make a visible window modal</source>
-        <translation>Ein sichtbares Fenster kann nicht modal werden</translation>
-    </message>
-</context>
-<context>
-    <name>TOpenDialog</name>
-    <message>
-        <source>Open existing file</source>
-        <translation>Vorhandene Datei öffnen</translation>
-    </message>
-    <message>
-        <source>All File Types(*.*)</source>
-        <translation>Alle Dateitypen(*.*)</translation>
-    </message>
-    <message>
-        <source>All File Types(*)</source>
-        <translation>Alle Dateitypen(*)</translation>
-    </message>
-</context>
-<context>
     <name>TfrmAbout</name>
     <message>
         <source>About</source>
@@ -191,14 +123,6 @@
         <source>Follow @vastrel on Mastodon</source>
         <translation>Folgen Sie @vastrel auf Mastodon</translation>
     </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Enter or Space closes the dialog; so does Escape.</source>
-        <translation>Eingabe oder Leertaste schließt den Dialog, ebenso Esc.</translation>
-    </message>
 </context>
 <context>
     <name>TfrmMain</name>
@@ -210,26 +134,88 @@
         <source>Rename individual file(s)</source>
         <translation>Einzelne Datei(en) umbenennen</translation>
     </message>
+</context>
+<context>
+    <name>vastrel::LogActions</name>
     <message>
-        <source>Lowercase</source>
-        <translation>Kleinschrift</translation>
+        <source>Undo this run</source>
+        <translation>Diesen Lauf rückgängig machen</translation>
     </message>
     <message>
-        <source>Go</source>
-        <translation>Los</translation>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
     </message>
     <message>
-        <source>A new version is available</source>
-        <translation>Eine neue Version ist verfügbar</translation>
+        <source>Copy all</source>
+        <translation>Alles kopieren</translation>
     </message>
     <message>
-        <source>Uppercase</source>
-        <translation>Großschrift</translation>
+        <source>Not while a run is under way</source>
+        <translation>Nicht während ein Lauf arbeitet</translation>
     </message>
     <message>
-        <source>The About dialog was not created</source>
-        <translation>Der Info-Dialog wurde nicht erstellt</translation>
+        <source>Nothing to undo</source>
+        <translation>Nichts rückgängig zu machen</translation>
     </message>
+    <message>
+        <source>Gives every entry the last run renamed its name back</source>
+        <translation>Gibt jedem Eintrag, den der letzte Lauf umbenannt hat, seinen Namen zurück</translation>
+    </message>
+    <message>
+        <source>Log actions</source>
+        <translation>Protokollaktionen</translation>
+    </message>
+</context>
+<context>
+    <name>vastrel::TDirectoryEdit</name>
+    <message>
+        <source>Browse for a directory</source>
+        <translation>Verzeichnis auswählen</translation>
+    </message>
+    <message>
+        <source>Space opens the folder chooser; Alt+Down in the directory field does too.</source>
+        <translation>Leertaste öffnet die Ordnerauswahl; Alt+Pfeil runter im Verzeichnisfeld ebenso.</translation>
+    </message>
+    <message>
+        <source>No folder of this name exists: Go renames nothing.</source>
+        <translation>Es gibt keinen Ordner dieses Namens: Los benennt nichts um.</translation>
+    </message>
+</context>
+<context>
+    <name>vastrel::TForm</name>
+    <message>
+        <source>Cannot make a visible window modal</source>
+        <translation>Ein sichtbares Fenster kann nicht modal werden</translation>
+    </message>
+</context>
+<context>
+    <name>vastrel::TOpenDialog</name>
+    <message>
+        <source>Open existing file</source>
+        <translation>Vorhandene Datei öffnen</translation>
+    </message>
+    <message>
+        <source>All File Types(*.*)</source>
+        <translation>Alle Dateitypen(*.*)</translation>
+    </message>
+    <message>
+        <source>All File Types(*)</source>
+        <translation>Alle Dateitypen(*)</translation>
+    </message>
+</context>
+<context>
+    <name>vastrel::TfrmAbout</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Enter or Space closes the dialog; so does Escape.</source>
+        <translation>Eingabe oder Leertaste schließt den Dialog, ebenso Esc.</translation>
+    </message>
+</context>
+<context>
+    <name>vastrel::TfrmMain</name>
     <message>
         <source>Directory</source>
         <translation>Verzeichnis</translation>
@@ -258,6 +244,22 @@
         <source>Upper case</source>
         <translation>Großschrift</translation>
     </message>
+    <message>
+        <source>Lowercase</source>
+        <translation>Kleinschrift</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Los</translation>
+    </message>
+    <message>
+        <source>A new version is available</source>
+        <translation>Eine neue Version ist verfügbar</translation>
+    </message>
+    <message>
+        <source>Uppercase</source>
+        <translation>Großschrift</translation>
+    </message>
     <message numerus="yes">
         <source>%1 - finishing the run, then closing: %n done</source>
         <translation>
@@ -271,6 +273,10 @@
             <numerusform>%1 - benennt um: %n erledigt</numerusform>
             <numerusform>%1 - benennt um: %n erledigt</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The About dialog was not created</source>
+        <translation>Der Info-Dialog wurde nicht erstellt</translation>
     </message>
 </context>
 </TS>

@@ -10,6 +10,8 @@
 #include "app/application.h"
 #include "probe_forms.h"
 
+using namespace vastrel;
+
 namespace {
 
 QStringList journal;

@@ -4,6 +4,8 @@
 #include "app/application.h"
 #include "app/form_registry.h"
 
+using namespace vastrel;
+
 TfrmProbe *frmProbe = nullptr;
 TfrmSecond *frmSecond = nullptr;
 TfrmBare *frmBare = nullptr;

@@ -9,7 +9,7 @@
 
 #include "app/t_form.h"
 
-class TfrmProbe : public TForm {
+class TfrmProbe : public vastrel::TForm {
     Q_OBJECT
 public:
     QPushButton *button = nullptr;  // made by the registered layout
@@ -26,7 +26,7 @@ class TfrmSecond : public TfrmProbe {
     Q_OBJECT
 };
 
-class TfrmBare : public TForm {
+class TfrmBare : public vastrel::TForm {
     Q_OBJECT
 };
 

@@ -14,6 +14,8 @@
 #include "app/application.h"
 #include "probe_forms.h"
 
+using namespace vastrel;
+
 namespace {
 
 const QString PressInstructions = QStringLiteral(

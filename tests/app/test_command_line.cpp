@@ -8,6 +8,8 @@
 
 #include "app/command_line.h"
 
+using namespace vastrel;
+
 class TestCommandLine : public QObject {
     Q_OBJECT
 

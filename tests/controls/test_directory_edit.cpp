@@ -13,6 +13,8 @@
 
 #include "controls/t_directory_edit.h"
 
+using namespace vastrel;
+
 namespace {
 
 // A key pressed in the field or on its button, and whether it opens the chooser.

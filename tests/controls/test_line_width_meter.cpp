@@ -12,6 +12,8 @@
 #include "controls/line_width_meter.h"
 #include "controls/t_list_box.h"
 
+using namespace vastrel;
+
 namespace {
 
 // The log's own font: unshaped.

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string_view>
 
+using namespace vastrel;
+
 class ListBoxTest : public QObject {
     Q_OBJECT
 

@@ -14,6 +14,8 @@
 
 #include "controls/t_list_box.h"
 
+using namespace vastrel;
+
 namespace {
 
 // The two lists of the main window: the file list (disabled at start) and the log.

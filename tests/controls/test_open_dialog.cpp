@@ -15,6 +15,8 @@
 #include "controls/t_directory_edit.h"
 #include "controls/t_open_dialog.h"
 
+using namespace vastrel;
+
 namespace {
 
 // The options set on our dialog, and the modes the toolkit's dialog must then be in.

@@ -29,6 +29,8 @@
 #include "app/qt_text.h"
 #include "product.h"
 
+using namespace vastrel;
+
 class ResourcesTest : public QObject {
     Q_OBJECT
 

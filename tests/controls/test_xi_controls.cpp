@@ -12,6 +12,8 @@
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
 
+using namespace vastrel;
+
 namespace {
 
 // A panel shown at one size, then resized, and the colours its first and last rows must have.

@@ -16,6 +16,8 @@
 #include "forms/t_frm_main.h"
 #include "forms/t_label.h"
 
+namespace vastrel {
+
 struct MainControls {
     QRadioButton *checkDir;
     QRadioButton *checkFiles;
@@ -52,3 +54,5 @@ inline MainControls mainControlsOf(const QObject &window)
 
 // The controls of frmMain, found afresh: the window may have been made anew since.
 inline MainControls ui() { return mainControlsOf(*frmMain); }
+
+} // namespace vastrel

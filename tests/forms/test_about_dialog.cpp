@@ -26,9 +26,11 @@
 #include "main_controls.h"
 #include "product.h"
 
+using namespace vastrel;
+
 namespace {
 
-const QString MakerUrl = toQString(vastrel::MakerUrl);
+const QString MakerAddress = toQString(vastrel::MakerUrl);
 
 template <class T = QWidget> T *aboutControl(const char *name)
 {
@@ -173,7 +175,7 @@ void TestAboutDialog::labels_data()
                             << "A simple tool for changing filename cases";
     QTest::newRow("Label3") << "Label3"
                             << "Copyright (C) 2012 The Vastrel Authors";
-    QTest::newRow("Label4") << "Label4" << MakerUrl;
+    QTest::newRow("Label4") << "Label4" << MakerAddress;
     QTest::newRow("Label5") << "Label5"
                             << "For updates and info please visit";
     QTest::newRow("Label6") << "Label6"
@@ -442,7 +444,7 @@ void TestAboutDialog::addressStripOpensTheMakerAddress()
         systemClick(aboutControl("btnOK"));
     });
     QCOMPARE(result, 1);
-    QCOMPARE(catcher.opened, QList<QUrl>(onTheStrip.size(), QUrl(MakerUrl)));
+    QCOMPARE(catcher.opened, QList<QUrl>(onTheStrip.size(), QUrl(MakerAddress)));
 }
 
 void TestAboutDialog::grabShowsTheLook()

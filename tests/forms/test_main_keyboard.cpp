@@ -20,6 +20,8 @@
 #include "forms/t_frm_main.h"
 #include "main_controls.h"
 
+using namespace vastrel;
+
 class TestMainKeyboard : public QObject {
     Q_OBJECT
 

@@ -32,6 +32,8 @@
 #include "main_controls.h"
 #include "product.h"
 
+using namespace vastrel;
+
 namespace {
 
 const QString PressInstructions = QStringLiteral(

@@ -22,6 +22,8 @@
 #include "http_test_server.h"
 #include "main_controls.h"
 
+using namespace vastrel;
+
 namespace {
 
 constexpr int RunEndMs = 60000;

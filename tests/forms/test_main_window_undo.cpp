@@ -26,6 +26,8 @@
 #include "held_file_services.h"
 #include "main_controls.h"
 
+using namespace vastrel;
+
 namespace {
 
 constexpr int RunEndMs = 60000;

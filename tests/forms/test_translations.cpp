@@ -26,6 +26,8 @@
 #include "main_controls.h"
 #include "product.h"
 
+using namespace vastrel;
+
 class TestTranslations : public QObject {
     Q_OBJECT
 

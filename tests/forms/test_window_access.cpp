@@ -23,6 +23,8 @@
 #include "forms/t_frm_main.h"
 #include "main_controls.h"
 
+using namespace vastrel;
+
 namespace {
 
 QWidget *widgetNamed(const QString &name)

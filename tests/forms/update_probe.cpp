@@ -6,6 +6,8 @@
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
 
+using namespace vastrel;
+
 int main(int argc, char *argv[])
 {
     RequireDerivedFormResource = true;
