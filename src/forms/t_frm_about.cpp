@@ -11,10 +11,14 @@
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
 #include "product.h"
+#include "ui_about.h"
 
 namespace vastrel {
 
 TfrmAbout *frmAbout = nullptr;
+
+TfrmAbout::TfrmAbout() = default;
+TfrmAbout::~TfrmAbout() = default;
 
 // The registered layout: about.ui plus what a .ui cannot say: the dialog frame, its place (kept
 // in about.ui as designedPosition), a character height in pixels, and the product name and
@@ -22,20 +26,22 @@ TfrmAbout *frmAbout = nullptr;
 void applyAboutLayout(TForm &form)
 {
     auto &dialog = static_cast<TfrmAbout &>(form);
-    dialog.setupUi(&dialog);
+    dialog.ui_ = std::make_unique<Ui::TfrmAbout>();
+    Ui::TfrmAbout &ui = *dialog.ui_;
+    ui.setupUi(&dialog);
     // A fixed dialog frame with the system menu and the close box only.
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint);
     dialog.move(dialog.property("designedPosition").toPoint());
 
-    QFont title = dialog.Label1->font();
+    QFont title = ui.Label1->font();
     title.setPixelSize(19);
-    dialog.Label1->setFont(title);
+    ui.Label1->setFont(title);
 
     // The product's name and address come from where the build defines them.
-    dialog.Label1->setText(toQString(ProductName));
-    dialog.Label4->setText(toQString(MakerUrl));
+    ui.Label1->setText(toQString(ProductName));
+    ui.Label4->setText(toQString(MakerUrl));
 }
 
 namespace {
@@ -58,8 +64,8 @@ void TfrmAbout::FormCreate()
         panelAbout->show();
 
         // Same places on the panel: it covers the client area exactly and has no frame.
-        const std::initializer_list<QLabel *> labels{Label1, Label2, Label3,
-                                                     Label4, Label5, Label6};
+        const std::initializer_list<QLabel *> labels{ui_->Label1, ui_->Label2, ui_->Label3,
+                                                     ui_->Label4, ui_->Label5, ui_->Label6};
         for (QLabel *label : labels) {
             label->setParent(panelAbout);
             label->show();

@@ -4,18 +4,24 @@
 // "TfrmAbout"), FormCreate puts them on a gradient panel and adds the gradient OK button.
 // Created once at start-up, hidden; shown modally by the main window's About button.
 
+#include <memory>
+
 #include "app/t_form.h"
-#include "ui_about.h"
+
+namespace Ui {
+class TfrmAbout;
+} // namespace Ui
 
 namespace vastrel {
 
 class TXiButton;
 class TXiPanel;
 
-class TfrmAbout : public TForm, public Ui::TfrmAbout {
+class TfrmAbout : public TForm {
     Q_OBJECT
 public:
-    TfrmAbout() = default;
+    TfrmAbout();
+    ~TfrmAbout() override;
 
 public slots:
     void FormCreate();
@@ -25,6 +31,7 @@ public slots:
 private:
     friend void applyAboutLayout(TForm &form);
 
+    std::unique_ptr<Ui::TfrmAbout> ui_;
     TXiPanel *panelAbout = nullptr;
     TXiButton *btnOK = nullptr;
 };

@@ -38,7 +38,7 @@ template <class T> T *foundIn(const QObject &window, const char *name)
 {
     if (T *found = window.findChild<T *>(QLatin1String(name)))
         return found;
-    throw std::logic_error(std::string("the main window has no ") + name);
+    throw std::logic_error(std::string("the window has no ") + name);
 }
 
 inline MainControls mainControlsOf(const QObject &window)

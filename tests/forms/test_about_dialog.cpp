@@ -37,6 +37,9 @@ template <class T = QWidget> T *aboutControl(const char *name)
     return frmAbout->findChild<T *>(QString::fromLatin1(name));
 }
 
+// One of the dialog's six designed labels (it keeps them to itself): a missing one fails the test.
+template <class T = QLabel> T *aboutLabel(const char *name) { return foundIn<T>(*frmAbout, name); }
+
 // A click as the window system delivers it, so that modality applies.
 void systemClick(QWidget *widget, QPoint at)
 {
@@ -202,20 +205,21 @@ void TestAboutDialog::labels()
 void TestAboutDialog::labelFontsAndTheLink()
 {
     const QFont dialogFont = frmAbout->font();
-    QCOMPARE(frmAbout->Label1->font().pixelSize(), 19);
-    QCOMPARE(frmAbout->Label1->font().family(), dialogFont.family());
-    QVERIFY(!frmAbout->Label1->font().bold());
-    for (QLabel *plain : {frmAbout->Label2, frmAbout->Label3, frmAbout->Label5, frmAbout->Label6})
+    QCOMPARE(aboutLabel("Label1")->font().pixelSize(), 19);
+    QCOMPARE(aboutLabel("Label1")->font().family(), dialogFont.family());
+    QVERIFY(!aboutLabel("Label1")->font().bold());
+    for (QLabel *plain :
+         {aboutLabel("Label2"), aboutLabel("Label3"), aboutLabel("Label5"), aboutLabel("Label6")})
         QCOMPARE(plain->font(), dialogFont);
 
-    TLabel *link = frmAbout->Label4;
+    TLabel *link = aboutLabel<TLabel>("Label4");
     QVERIFY(link->font().underline());
     QCOMPARE(link->font().pointSizeF(), dialogFont.pointSizeF());
     QCOMPARE(link->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::red));
     QCOMPARE(link->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::red));
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     // The other labels keep the arrow.
-    QVERIFY(!frmAbout->Label5->testAttribute(Qt::WA_SetCursor));
+    QVERIFY(!aboutLabel("Label5")->testAttribute(Qt::WA_SetCursor));
 }
 
 void TestAboutDialog::createdControls()
@@ -236,8 +240,9 @@ void TestAboutDialog::createdControls()
 
     // On the panel: the labels in their order, then the button in front of them.
     QCOMPARE(panelAbout->findChildren<QWidget *>(Qt::FindDirectChildrenOnly),
-             (QList<QWidget *>{frmAbout->Label1, frmAbout->Label2, frmAbout->Label3,
-                               frmAbout->Label4, frmAbout->Label5, frmAbout->Label6, btnOK}));
+             (QList<QWidget *>{aboutLabel("Label1"), aboutLabel("Label2"), aboutLabel("Label3"),
+                               aboutLabel("Label4"), aboutLabel("Label5"), aboutLabel("Label6"),
+                               btnOK}));
     QCOMPARE(btnOK->geometry(), DesignedLayout(QStringLiteral("about"))
                                     .windowProperty(QStringLiteral("btnOKGeometry"))
                                     .toRect());
@@ -306,7 +311,7 @@ void TestAboutDialog::modalResults()
         else if (action == QLatin1String("Escape"))
             QTest::keyClick(window, Qt::Key_Escape);
         else if (action == QLatin1String("click Label2"))
-            systemClick(frmAbout->Label2);
+            systemClick(aboutLabel("Label2"));
         QCoreApplication::processEvents();
         if (frmAbout->ModalResult() == 0) {
             stayedOpen = frmAbout->isVisible();
@@ -438,7 +443,7 @@ void TestAboutDialog::addressStripOpensTheMakerAddress()
     const QList<QPoint> onTheStrip{{0, 0}, {274, 21}, {3, 11}, {271, 11}, {137, 11}};
     const int result = showing([&] {
         for (const QPoint &at : onTheStrip)
-            systemClick(frmAbout->Label4, at);
+            systemClick(aboutLabel("Label4"), at);
         systemClick(aboutControl("panelAbout"), QPoint(137, 119));
         QCOMPARE(frmAbout->ModalResult(), 0); // the dialog stays open
         systemClick(aboutControl("btnOK"));

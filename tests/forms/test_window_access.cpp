@@ -145,7 +145,7 @@ void TestWindowAccess::accessibleControls()
     QVERIFY(iface && iface->isValid());
     QCOMPARE(int(iface->role()), role);
     if (control == QLatin1String("Label4"))
-        name = frmAbout->Label4->text(); // the build's maker address
+        name = foundIn<QLabel>(*frmAbout, "Label4")->text(); // the build's maker address
     QCOMPARE(iface->text(QAccessible::Name), name);
 }
 
