@@ -66,6 +66,13 @@ struct ResizeCase {
     int aboutLeft;
 };
 
+// The controls FormCreate makes (the others are designed in main.ui); a missing one fails the test.
+struct CreatedControls {
+    TXiPanel *panelMain = foundIn<TXiPanel>(*frmMain, "panelMain");
+    TXiPanel *panelUpdate = foundIn<TXiPanel>(*frmMain, "panelUpdate");
+    TXiButton *btnGo = foundIn<TXiButton>(*frmMain, "btnGo");
+};
+
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -85,7 +92,13 @@ private slots:
 
     void firstLayout_data();
     void firstLayout();
-    void controlTreeAndSettings();
+    // The window as FormCreate leaves it.
+    void createdControlsOnThePanels();
+    void windowAndItsIdentity();
+    void initialModeAndCase();
+    void initialButtonsListsAndDialog();
+    void createdPanelsAndGo();
+    void updateNoticeHiddenAndTimerRunning();
     void noLayoutRuleBeforeTheFirstShow();
     void resizeFollowsTheRule_data();
     void resizeFollowsTheRule();
@@ -175,30 +188,31 @@ void TestMainWindow::firstLayout()
     QCOMPARE(widget->geometry(), geometry);
 }
 
-void TestMainWindow::controlTreeAndSettings()
+void TestMainWindow::createdControlsOnThePanels()
 {
-    auto *panelMain = frmMain->findChild<TXiPanel *>(QStringLiteral("panelMain"));
-    auto *panelUpdate = frmMain->findChild<TXiPanel *>(QStringLiteral("panelUpdate"));
-    auto *btnGo = frmMain->findChild<TXiButton *>(QStringLiteral("btnGo"));
-    QVERIFY(panelMain && panelUpdate && btnGo);
-
-    QCOMPARE(panelMain->parentWidget(), frmMain);
+    const CreatedControls created;
+    QCOMPARE(created.panelMain->parentWidget(), frmMain);
     for (QWidget *w : std::initializer_list<QWidget *>{
              ui().checkDir, ui().checkFiles, ui().textDir, ui().listFiles, ui().btnAddFile,
-             ui().btnDeleteFile, ui().listOutput, ui().toggleCase, ui().btnAbout, btnGo,
-             panelUpdate})
-        QCOMPARE(w->parentWidget(), panelMain);
-    QCOMPARE(ui().labelUpdate->parentWidget(), panelUpdate);
+             ui().btnDeleteFile, ui().listOutput, ui().toggleCase, ui().btnAbout, created.btnGo,
+             created.panelUpdate})
+        QCOMPARE(w->parentWidget(), created.panelMain);
+    QCOMPARE(ui().labelUpdate->parentWidget(), created.panelUpdate);
+}
 
-    // The window and the identity it shows.
+void TestMainWindow::windowAndItsIdentity()
+{
     QCOMPARE(frmMain->windowTitle(), QStringLiteral("Vastrel 2.0"));
     QCOMPARE(application.title(), QStringLiteral("Vastrel"));
     QCOMPARE(frmMain->pos(), DesignedLayout(QStringLiteral("main")).position());
     QCOMPARE(application.mainForm(), frmMain);
     QCOMPARE(frmMain->minimumSize(), QSize(0, 0));
     QCOMPARE(frmMain->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
 
-    // Initial state: directory mode, lower case, empty lists, notice hidden, timer running.
+void TestMainWindow::initialModeAndCase()
+{
+    // Directory mode: the folder field takes input, the file list and its buttons do not.
     QVERIFY(ui().checkDir->isChecked());
     QVERIFY(!ui().checkFiles->isChecked());
     QCOMPARE(ui().checkDir->text(), QStringLiteral("Rename all files in directory"));
@@ -208,6 +222,14 @@ void TestMainWindow::controlTreeAndSettings()
     QVERIFY(!ui().listFiles->isEnabled());
     QVERIFY(!ui().btnAddFile->isEnabled());
     QVERIFY(!ui().btnDeleteFile->isEnabled());
+    // Lower case.
+    QVERIFY(ui().toggleCase->isCheckable());
+    QVERIFY(!ui().toggleCase->isChecked());
+    QCOMPARE(ui().toggleCase->text(), QStringLiteral("Lowercase"));
+}
+
+void TestMainWindow::initialButtonsListsAndDialog()
+{
     QVERIFY(ui().btnAbout->isEnabled());
     QVERIFY(ui().btnAbout->autoRaise());
     QVERIFY(!ui().btnAddFile->autoRaise());
@@ -215,9 +237,8 @@ void TestMainWindow::controlTreeAndSettings()
     QVERIFY(!ui().btnAddFile->icon().isNull());
     QVERIFY(!ui().btnDeleteFile->icon().isNull());
     QVERIFY(!ui().btnAbout->icon().isNull());
-    QVERIFY(ui().toggleCase->isCheckable());
-    QVERIFY(!ui().toggleCase->isChecked());
-    QCOMPARE(ui().toggleCase->text(), QStringLiteral("Lowercase"));
+
+    // Empty lists; the log takes one line at a time, all of one height.
     QCOMPARE(ui().listFiles->count(), 0);
     QCOMPARE(ui().listFiles->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(ui().listOutput->count(), 0);
@@ -225,17 +246,28 @@ void TestMainWindow::controlTreeAndSettings()
     QCOMPARE(ui().listOutput->scrollWidth(), 0);
     QVERIFY(ui().listOutput->uniformItemSizes());
 
-    QCOMPARE(panelMain->colorScheme(), ColorScheme::csSky);
-    QCOMPARE(panelMain->bevelInner(), BevelCut::bvNone);
-    QCOMPARE(panelMain->bevelOuter(), BevelCut::bvNone);
-    QCOMPARE(panelMain->borderStyle(), BorderStyle::bsNone);
-    QCOMPARE(btnGo->text(), QStringLiteral("Go"));
-    QCOMPARE(btnGo->colorScheme(), ColorScheme::csNeoGrass);
-    QCOMPARE(panelUpdate->colorScheme(), ColorScheme::csRose);
-    QCOMPARE(panelUpdate->bevelOuter(), BevelCut::bvRaised);
-    QCOMPARE(panelUpdate->bevelWidth(), 1);
-    QVERIFY(panelUpdate->isHidden());
+    QCOMPARE(ui().OpenDialog1->options(),
+             TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist
+                 | TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail);
+}
 
+void TestMainWindow::createdPanelsAndGo()
+{
+    const CreatedControls created;
+    QCOMPARE(created.panelMain->colorScheme(), ColorScheme::csSky);
+    QCOMPARE(created.panelMain->bevelInner(), BevelCut::bvNone);
+    QCOMPARE(created.panelMain->bevelOuter(), BevelCut::bvNone);
+    QCOMPARE(created.panelMain->borderStyle(), BorderStyle::bsNone);
+    QCOMPARE(created.btnGo->text(), QStringLiteral("Go"));
+    QCOMPARE(created.btnGo->colorScheme(), ColorScheme::csNeoGrass);
+    QCOMPARE(created.panelUpdate->colorScheme(), ColorScheme::csRose);
+    QCOMPARE(created.panelUpdate->bevelOuter(), BevelCut::bvRaised);
+    QCOMPARE(created.panelUpdate->bevelWidth(), 1);
+}
+
+void TestMainWindow::updateNoticeHiddenAndTimerRunning()
+{
+    QVERIFY(CreatedControls().panelUpdate->isHidden());
     QCOMPARE(ui().labelUpdate->text(), QStringLiteral("A new version is available"));
     QCOMPARE(ui().labelUpdate->alignment(), Qt::AlignCenter);
     QVERIFY(ui().labelUpdate->font().underline());
@@ -244,9 +276,6 @@ void TestMainWindow::controlTreeAndSettings()
 
     QVERIFY(ui().updatesTimer->isActive());
     QCOMPARE(ui().updatesTimer->interval(), 6000);
-    QCOMPARE(ui().OpenDialog1->options(),
-             TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist
-                 | TOpenDialog::ofEnableSizing | TOpenDialog::ofViewDetail);
 }
 
 void TestMainWindow::noLayoutRuleBeforeTheFirstShow()
