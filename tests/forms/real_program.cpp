@@ -43,6 +43,17 @@ bool RealProgram::start(const QString &program, const QStringList &arguments,
     return true;
 }
 
+QString RealProgram::startMainWindow(const QString &program, const QStringList &arguments,
+                                     const QProcessEnvironment &extra)
+{
+    if (!start(program, arguments, extra))
+        return {};
+    const QString id = waitForWindow(QString::fromLatin1(MainWindowCaption), true);
+    if (id.isEmpty())
+        failure_ = QStringLiteral("the program's window did not appear");
+    return id;
+}
+
 QString RealProgram::run(const QString &tool, const QStringList &arguments,
                          QByteArray *binary) const
 {

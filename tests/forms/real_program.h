@@ -43,6 +43,10 @@ public:
     bool start(const QString &program, const QStringList &arguments = {},
                const QProcessEnvironment &extra = {});
     const QString &failure() const { return failure_; }
+    // start(), then the wait for the main window: its id. Empty, with failure() saying why, when
+    // the program does not start or its window does not appear.
+    QString startMainWindow(const QString &program, const QStringList &arguments = {},
+                            const QProcessEnvironment &extra = {});
 
     // A tool's trimmed standard output (its raw bytes in *binary), run against the display.
     QString run(const QString &tool, const QStringList &arguments,

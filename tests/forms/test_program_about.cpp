@@ -24,12 +24,11 @@ void TestProgramAbout::aboutButtonOpensTheDialog()
     RealProgram program;
     if (program.display().isEmpty())
         QSKIP(NoXvfbDisplay);
-    QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM)), qPrintable(program.failure()));
+    const QString mainId = program.startMainWindow(QStringLiteral(VASTREL_PROGRAM));
+    QVERIFY2(!mainId.isEmpty(), qPrintable(program.failure()));
 
     const QString mainCaption = QString::fromLatin1(MainWindowCaption);
     const QString aboutCaption = QStringLiteral("^About$");
-    const QString mainId = program.waitForWindow(mainCaption, true);
-    QVERIFY2(!mainId.isEmpty(), "the program's window did not appear");
     // Created at start-up, hidden.
     QVERIFY(program.visibleWindow(aboutCaption).isEmpty());
 

@@ -181,9 +181,8 @@ void TestProgramCommandLine::directoryFillsField()
         QFile file(folder.filePath(FileName));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QVERIFY2(program.start(Program, {folder.path()}), qPrintable(program.failure()));
-    const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
-    QVERIFY2(!id.isEmpty(), "the program's window did not appear");
+    const QString id = program.startMainWindow(Program, {folder.path()});
+    QVERIFY2(!id.isEmpty(), qPrintable(program.failure()));
     const QPoint origin = DesignedLayout(QStringLiteral("main")).position();
     QImage screen;
     QVERIFY2(program.waitForScreen(

@@ -105,11 +105,9 @@ void TestProgramLanguage::followsLocale()
     QProcessEnvironment extra;
     for (const QString &variable : variables)
         extra.insert(variable.section('=', 0, 0), variable.section('=', 1));
-    QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM), {folder.path()}, extra),
-             qPrintable(program.failure()));
-
-    const QString mainId = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
-    QVERIFY2(!mainId.isEmpty(), "the program's window did not appear");
+    const QString mainId =
+        program.startMainWindow(QStringLiteral(VASTREL_PROGRAM), {folder.path()}, extra);
+    QVERIFY2(!mainId.isEmpty(), qPrintable(program.failure()));
     const QPoint origin = DesignedLayout(QStringLiteral("main")).position();
 
     // The toolkit's folder chooser, from the button right of the directory field.

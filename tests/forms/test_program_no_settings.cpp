@@ -60,12 +60,8 @@ void TestProgramNoSettings::dialogsLeaveNoSettings()
     own.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath("cache"));
     own.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath("runtime"));
     own.insert(QStringLiteral("TMPDIR"), root.filePath("tmp"));
-    QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM), {}, own),
-             qPrintable(program.failure()));
-
-    const QString mainCaption = QString::fromLatin1(MainWindowCaption);
-    const QString mainId = program.waitForWindow(mainCaption, true);
-    QVERIFY2(!mainId.isEmpty(), "the program's window did not appear");
+    const QString mainId = program.startMainWindow(QStringLiteral(VASTREL_PROGRAM), {}, own);
+    QVERIFY2(!mainId.isEmpty(), qPrintable(program.failure()));
     // No window manager here: the main window stands at its designed place.
     const QPoint origin = DesignedLayout(QStringLiteral("main")).position();
 

@@ -24,9 +24,8 @@ void TestProgramUndo::runThenCtrlZ()
     RealProgram program;
     if (program.display().isEmpty())
         QSKIP(NoXvfbDisplay);
-    QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM)), qPrintable(program.failure()));
-    const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
-    QVERIFY2(!id.isEmpty(), "the program's window did not appear");
+    const QString id = program.startMainWindow(QStringLiteral(VASTREL_PROGRAM));
+    QVERIFY2(!id.isEmpty(), qPrintable(program.failure()));
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());

@@ -29,11 +29,10 @@ void TestProgramUpdate::closesPromptlyWhileTheCheckWaits()
     if (program.display().isEmpty())
         QSKIP(NoXvfbDisplay);
     vastrel::test::HttpTestServer server(vastrel::test::Answer::silent());
-    QVERIFY2(program.start(QStringLiteral(VASTREL_UPDATE_PROBE),
-                           {QString::fromStdString(server.url("/vastrelgui.txt"))}),
-             qPrintable(program.failure()));
-    const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
-    QVERIFY2(!id.isEmpty(), "the program's window did not appear");
+    const QString id =
+        program.startMainWindow(QStringLiteral(VASTREL_UPDATE_PROBE),
+                                {QString::fromStdString(server.url("/vastrelgui.txt"))});
+    QVERIFY2(!id.isEmpty(), qPrintable(program.failure()));
     QVERIFY2(server.waitForRequests(1, vastrel::test::Milliseconds(30000)),
              "the update check did not ask the server");
 

@@ -28,11 +28,9 @@ void TestProgramWindow::opensPaintsAndCloses()
     RealProgram program;
     if (program.display().isEmpty())
         QSKIP(NoXvfbDisplay);
-    QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM)), qPrintable(program.failure()));
-
     // The window, by its caption.
-    const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
-    QVERIFY2(!id.isEmpty(), "the program's window did not appear");
+    const QString id = program.startMainWindow(QStringLiteral(VASTREL_PROGRAM));
+    QVERIFY2(!id.isEmpty(), qPrintable(program.failure()));
 
     // Its place and client size as designed, with no window manager to move it.
     const DesignedLayout designed(QStringLiteral("main"));
@@ -89,9 +87,8 @@ void TestProgramWindow::renamesByKeyboardAlone()
     RealProgram program;
     if (program.display().isEmpty())
         QSKIP(NoXvfbDisplay);
-    QVERIFY2(program.start(QStringLiteral(VASTREL_PROGRAM)), qPrintable(program.failure()));
-    const QString id = program.waitForWindow(QString::fromLatin1(MainWindowCaption), true);
-    QVERIFY2(!id.isEmpty(), "the program's window did not appear");
+    const QString id = program.startMainWindow(QStringLiteral(VASTREL_PROGRAM));
+    QVERIFY2(!id.isEmpty(), qPrintable(program.failure()));
     const QPoint origin = DesignedLayout(QStringLiteral("main")).position();
     // The file list's face: grey while disabled (directory mode), white once its mode is chosen.
     const QPoint fileList = origin + firstPointOf("listFiles");
