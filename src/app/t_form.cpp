@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/accessible_factory.h"
 #include "app/application.h"
 
 namespace vastrel {
@@ -22,25 +23,20 @@ namespace {
 
 // A window is a frame to assistive technology, one with the dialog frame a dialog; a plain
 // QWidget window would be a "filler".
-QAccessibleInterface *formFactory(const QString &className, QObject *object)
-{
-    if (className != QLatin1String(TForm::staticMetaObject.className()) || !object
-        || !object->isWidgetType())
-        return nullptr;
-    auto *form = static_cast<TForm *>(object);
-    return new QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog
-                                                                        : QAccessible::Window);
-}
+class TFormAccessible : public QAccessibleWidget {
+public:
+    explicit TFormAccessible(TForm *form)
+        : QAccessibleWidget(form, form->windowType() == Qt::Dialog ? QAccessible::Dialog
+                                                                   : QAccessible::Window)
+    {
+    }
+};
 
 } // namespace
 
 TForm::TForm(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(formFactory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    installAccessibleFactory<TForm, TFormAccessible>();
     modalEnder_.setInterval(0);
     connect(&modalEnder_, &QTimer::timeout, this, [this] {
         if (modalLoop_)

@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include "app/accessible_factory.h"
+
 namespace vastrel {
 
 namespace {
@@ -51,23 +53,11 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
-QAccessibleInterface *toggleBoxFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(TToggleBox::staticMetaObject.className()) && object
-        && object->isWidgetType())
-        return new TToggleBoxAccessible(static_cast<TToggleBox *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 TToggleBox::TToggleBox(QWidget *parent) : QPushButton(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(toggleBoxFactory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    installAccessibleFactory<TToggleBox, TToggleBoxAccessible>();
     setCheckable(true);
 }
 

@@ -248,25 +248,26 @@ void TfrmMain::FormDestroy()
 void TfrmMain::checkDirChange()
 {
     application.guard([this] {
-        if (!ui_->checkDir->isChecked())
-            return;
-        ui_->textDir->setEnabled(true);
-        ui_->listFiles->setEnabled(false);
-        ui_->btnAddFile->setEnabled(false);
-        ui_->btnDeleteFile->setEnabled(false);
+        if (ui_->checkDir->isChecked())
+            enableModeInputs(RenameMode::Directory);
     });
 }
 
 void TfrmMain::checkFilesChange()
 {
     application.guard([this] {
-        if (!ui_->checkFiles->isChecked())
-            return;
-        ui_->textDir->setEnabled(false);
-        ui_->listFiles->setEnabled(true);
-        ui_->btnAddFile->setEnabled(true);
-        ui_->btnDeleteFile->setEnabled(true);
+        if (ui_->checkFiles->isChecked())
+            enableModeInputs(RenameMode::IndividualFiles);
     });
+}
+
+void TfrmMain::enableModeInputs(RenameMode mode)
+{
+    const bool files = mode == RenameMode::IndividualFiles;
+    ui_->textDir->setEnabled(!files);
+    ui_->listFiles->setEnabled(files);
+    ui_->btnAddFile->setEnabled(files);
+    ui_->btnDeleteFile->setEnabled(files);
 }
 
 void TfrmMain::toggleCaseChange()

@@ -87,6 +87,8 @@ private:
     void runEnded(const std::exception_ptr &fault);
     void showRunProgress();
     void updateUndoAction();
+    // The chosen mode's inputs take input; the other mode's do not.
+    void enableModeInputs(RenameMode mode);
     // What Go renames: the mode, the case, the folder and the file list as the controls show them.
     RenameRequest renameRequest() const;
     FileServices &files() const;

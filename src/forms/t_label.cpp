@@ -5,6 +5,8 @@
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 
+#include "app/accessible_factory.h"
+
 namespace vastrel {
 
 namespace {
@@ -46,23 +48,11 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
-QAccessibleInterface *labelFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(TLabel::staticMetaObject.className()) && object
-        && object->isWidgetType())
-        return new TLabelAccessible(static_cast<TLabel *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(labelFactory);
-        return true;
-    }();
-    (void)factoryInstalled;
+    installAccessibleFactory<TLabel, TLabelAccessible>();
 }
 
 void TLabel::mousePressEvent(QMouseEvent *event)
