@@ -46,11 +46,15 @@ QWidget *control(const QString &name)
     return frmMain->findChild<QWidget *>(name);
 }
 
-void writeFile(const QString &path)
+// False, saying which, when the file cannot be made: the caller's QVERIFY stops the test.
+bool writeFile(const QString &path)
 {
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write("x");
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("cannot make %s", qPrintable(path));
+        return false;
+    }
+    return file.write("x") == 1;
 }
 
 // The layout rule at one client size: what it sets (the rest comes from the layout file).
@@ -615,9 +619,9 @@ void TestMainWindow::goRenamesADirectory()
     QVERIFY(temp.isValid());
     const QString dir = temp.path() + QStringLiteral("/a_rather_long_folder_name_for_the_log");
     QVERIFY(QDir().mkpath(dir + QStringLiteral("/sub")));
-    writeFile(dir + QStringLiteral("/a.txt"));
-    writeFile(dir + QStringLiteral("/B.TXT"));
-    writeFile(dir + QStringLiteral("/Mixed Case.Jpg"));
+    QVERIFY(writeFile(dir + QStringLiteral("/a.txt")));
+    QVERIFY(writeFile(dir + QStringLiteral("/B.TXT")));
+    QVERIFY(writeFile(dir + QStringLiteral("/Mixed Case.Jpg")));
 
     clickButton(ui().toggleCase); // upper case
     ui().textDir->setText(dir);
@@ -645,8 +649,8 @@ void TestMainWindow::goOnIndividualFilesKeepsTheWiderExtent()
     QVERIFY(temp.isValid());
     const QString wide = temp.path() + QStringLiteral("/an_even_longer_folder_name_to_widen_it");
     QVERIFY(QDir().mkpath(wide));
-    writeFile(wide + QStringLiteral("/Report.Final.DOCX"));
-    writeFile(temp.path() + QStringLiteral("/X.txt"));
+    QVERIFY(writeFile(wide + QStringLiteral("/Report.Final.DOCX")));
+    QVERIFY(writeFile(temp.path() + QStringLiteral("/X.txt")));
     ui().textDir->setText(wide);
     clickGo();
     QCOMPARE(ui().listOutput->count(), 1);
@@ -801,7 +805,7 @@ void TestMainWindow::windowAnswersWhileTheCheckWaits()
 
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    writeFile(temp.path() + QStringLiteral("/Holiday PHOTO.JPG"));
+    QVERIFY(writeFile(temp.path() + QStringLiteral("/Holiday PHOTO.JPG")));
     clickButton(ui().checkFiles);
     QVERIFY(ui().listFiles->isEnabled());
     clickButton(ui().checkDir);

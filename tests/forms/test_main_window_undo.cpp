@@ -43,11 +43,16 @@ QStringList namesIn(const QString &dir)
     return names;
 }
 
-void makeFile(const QString &path)
+// False, saying which, when the file cannot be made: the caller's QVERIFY stops the test.
+bool makeFile(const QString &path)
 {
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(path.toUtf8());
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("cannot make %s", qPrintable(path));
+        return false;
+    }
+    const QByteArray content = path.toUtf8();
+    return file.write(content) == content.size();
 }
 
 QStringList sortedNames(QStringList names)
@@ -142,7 +147,7 @@ void TestMainWindowUndo::undoAfterDirectoryRun()
                                QString::fromUtf8("\xC3\x84rger \xC3\x9C"
                                                  "ber.Txt")};
     for (const QString &name : original)
-        makeFile(dir + QLatin1Char('/') + name);
+        QVERIFY(makeFile(dir + QLatin1Char('/') + name));
     ui().textDir->setText(QDir::toNativeSeparators(dir));
     QVERIFY(!undoAction()->isEnabled());
     runAndWait();
@@ -183,7 +188,7 @@ void TestMainWindowUndo::undoAfterFilesRunNamesTheListAgain()
     const QStringList paths{dir_->filePath(QStringLiteral("Alpha.TXT")),
                             dir_->filePath(QStringLiteral("beta.md"))};
     for (const QString &path : paths)
-        makeFile(path);
+        QVERIFY(makeFile(path));
     QTest::mouseClick(ui().checkFiles, Qt::LeftButton);
     ui().listFiles->addItems(paths);
     ui().toggleCase->setChecked(true);
@@ -207,7 +212,7 @@ void TestMainWindowUndo::undoFromTheContextMenuAndItsState()
     QCOMPARE(undoAction()->toolTip(), QStringLiteral("Nothing to undo"));
     QCOMPARE(undoAction()->text(), QStringLiteral("Undo this run"));
 
-    makeFile(dir_->filePath(QStringLiteral("Loud.TXT")));
+    QVERIFY(makeFile(dir_->filePath(QStringLiteral("Loud.TXT"))));
     ui().textDir->setText(dir_->path());
     runAndWait();
     QMenu menu;
@@ -245,7 +250,7 @@ void TestMainWindowUndo::undoFromTheContextMenuAndItsState()
 
 void TestMainWindowUndo::nextRunForgetsTheLastOne()
 {
-    makeFile(dir_->filePath(QStringLiteral("Upper.TXT")));
+    QVERIFY(makeFile(dir_->filePath(QStringLiteral("Upper.TXT"))));
     ui().textDir->setText(dir_->path());
     runAndWait();
     QVERIFY(undoAction()->isEnabled());
@@ -342,7 +347,7 @@ void TestMainWindowUndo::drops()
     const QStringList files{dir_->filePath(QStringLiteral("One.TXT")),
                             dir_->filePath(QStringLiteral("two.txt"))};
     for (const QString &path : files)
-        makeFile(path);
+        QVERIFY(makeFile(path));
     QMimeData data;
     QList<QUrl> urls;
     switch (what) {

@@ -76,10 +76,15 @@ QMap<QString, QString> textsOfWindows()
     return texts;
 }
 
-void writeFile(const QString &path)
+// False, saying which, when the file cannot be made.
+bool writeFile(const QString &path)
 {
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("cannot make %s", qPrintable(path));
+        return false;
+    }
+    return true;
 }
 
 // The log of one upper-case run over a fresh folder in which one rename must fail.
@@ -89,8 +94,10 @@ QStringList upperCaseLog()
     const QString dir = temp.path() + QStringLiteral("/run");
     if (!QDir().mkpath(dir))
         return {};
-    for (const char *name : {"readme", "README", "Straße ärger.txt"})
-        writeFile(dir + '/' + QString::fromUtf8(name));
+    for (const char *name : {"readme", "README", "Straße ärger.txt"}) {
+        if (!writeFile(dir + '/' + QString::fromUtf8(name)))
+            return {};
+    }
     application.createForm(frmMain);
     ui().toggleCase->click();
     ui().textDir->setText(dir);
