@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 
+namespace vastrel {
+
 namespace {
 
 // The images of one icon, each made on first use; shared by an icon's copies, so each is made
@@ -163,3 +165,5 @@ QIcon deferredIcon(std::vector<DeferredImage> images)
         return QIcon();
     return QIcon(new DeferredIconEngine(std::move(known)));
 }
+
+} // namespace vastrel

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace vastrel {
+
 struct DeferredImage {
     QSize size;  // in pixels
     qreal scale; // the density it is drawn for, as its pixmap's device pixel ratio will be
@@ -20,3 +22,5 @@ struct DeferredImage {
 
 // Images without a size or a way to be made are left out; none left gives a null icon.
 QIcon deferredIcon(std::vector<DeferredImage> images);
+
+} // namespace vastrel
