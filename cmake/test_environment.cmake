@@ -6,17 +6,18 @@
 # vastrel_PART_setup and vastrel_PART_cleanup (label environment), which run
 # cmake/test_environment.sh and keep what they make below VASTREL_TEST_ENVIRONMENT_DIR. A part
 # the machine lacks is a skip outside CI and a failure of the tests that need it under CI=true;
-# a set-up that goes wrong fails them.
+# a set-up that goes wrong fails them. Every test needs the part home, whose clean-up fails when
+# the user's own .config or .local/share changed while the tests ran.
 
 # Where the tests find the volumes: folders that exist only while their volume is mounted.
 if(CMAKE_CROSSCOMPILING)
   # The exFAT volume is the prefix's drive E: (wine-run names it: a CMake list cannot hold "E:\").
-  set(vastrel_environment_parts xvfb exfat wine)
+  set(vastrel_environment_parts home xvfb exfat wine)
 else()
   list(APPEND VASTREL_TEST_ENV "VASTREL_EXFAT_DIR=${VASTREL_TEST_ENVIRONMENT_DIR}/exfat"
        "VASTREL_NTFS_DIR=${VASTREL_TEST_ENVIRONMENT_DIR}/ntfs"
        "VASTREL_NTFS_NOCASE_DIR=${VASTREL_TEST_ENVIRONMENT_DIR}/ntfs-nocase")
-  set(vastrel_environment_parts xvfb exfat ntfs)
+  set(vastrel_environment_parts home xvfb exfat ntfs)
 endif()
 
 foreach(part IN LISTS vastrel_environment_parts)

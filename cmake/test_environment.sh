@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # The parts of the test environment, each set up and taken down as a CTest fixture
 # (cmake/test_environment.cmake registers them), and by ./dev where it needs one outside CTest:
-#   test_environment.sh setup|cleanup xvfb|exfat|ntfs DIR
+#   test_environment.sh setup|cleanup home|xvfb|exfat|ntfs DIR
 #   test_environment.sh setup|cleanup wine DIR BUILD     the Wine prefix of the Windows build BUILD
 #   test_environment.sh run DIR COMMAND [ARG...]         COMMAND with what is up of DIR's parts: its
 #                                                        display, its volumes
 # Everything a part makes is below DIR: its images, mount points, logs and the display's number.
+# The home part is a check, not a part: its clean-up fails if the user's home changed meanwhile.
 # A part the machine lacks (no X server, no FUSE, no root to mount, no Wine) is a skip outside CI
 # (exit 77: the tests that need it run and report themselves skipped, "no test environment:");
 # under CI=true it fails, and CTest then fails those tests unrun. A set-up that goes wrong with
@@ -41,6 +42,27 @@ need_root() {
 need_tool() {
   local tool
   for tool in "${@:2}"; do command -v "$tool" >/dev/null || missing "no $tool for $1"; done
+}
+
+# --- The user's own home, which no test may change (every test runs with a home of its own):
+# its configuration and data folders, one line per entry (size, time, path), before and after.
+home_listing() {
+  { find "$HOME/.config" "$HOME/.local/share" -printf '%s %T@ %p\n' 2>/dev/null || true; } |
+    LC_ALL=C sort
+}
+setup_home() {
+  home_listing >"$DIR/home.before"
+}
+cleanup_home() {
+  [ -f "$DIR/home.before" ] || fail "no listing of $HOME from before the tests"
+  home_listing >"$DIR/home.after"
+  if ! cmp -s "$DIR/home.before" "$DIR/home.after"; then
+    echo "test environment: the home changed while the tests ran; new, changed or gone in $HOME:" >&2
+    LC_ALL=C comm -3 "$DIR/home.before" "$DIR/home.after" | sed 's/^\t//' | cut -d' ' -f3- |
+      LC_ALL=C sort -u | sed 's/^/  /' >&2
+    exit 1
+  fi
+  rm -f "$DIR/home.before" "$DIR/home.after"
 }
 
 # --- Xvfb: a real X server for the tests that start a program in a real window, and for Wine,
@@ -214,7 +236,8 @@ if [ "$action" = run ] && [ -n "$part" ]; then
   run "$@"
 fi
 case "$action:$part" in
-  setup:xvfb | setup:exfat | setup:ntfs | setup:wine | cleanup:xvfb | cleanup:exfat | cleanup:ntfs | cleanup:wine) ;;
+  setup:home | setup:xvfb | setup:exfat | setup:ntfs | setup:wine) ;;
+  cleanup:home | cleanup:xvfb | cleanup:exfat | cleanup:ntfs | cleanup:wine) ;;
   *) sed -n '3,8p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac
 [ -n "$DIR" ] || { echo "test_environment.sh: no DIR" >&2; exit 2; }

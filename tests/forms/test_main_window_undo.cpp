@@ -137,7 +137,8 @@ void TestMainWindowUndo::undoAfterDirectoryRun()
     std::optional<QTemporaryDir> exfat;
     if (onExfat) {
         if (exfatRoot().isEmpty() || !QFileInfo(exfatRoot()).isDir())
-            QSKIP("VASTREL_EXFAT_DIR names no mounted exFAT volume (./dev test mounts one)");
+            QSKIP("no test environment: VASTREL_EXFAT_DIR names no mounted exFAT volume "
+                  "(./dev test mounts one)");
         exfat.emplace(exfatRoot() + QStringLiteral("/vastrel-undo-XXXXXX"));
         QVERIFY(exfat->isValid());
     }

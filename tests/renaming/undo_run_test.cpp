@@ -36,8 +36,8 @@ protected:
         } else {
             const char *root = std::getenv("VASTREL_EXFAT_DIR");
             if (!root || !*root || !fs::is_directory(testing::pathFrom(root)))
-                GTEST_SKIP()
-                    << "VASTREL_EXFAT_DIR names no mounted exFAT volume (./dev test mounts one)";
+                GTEST_SKIP() << "no test environment: VASTREL_EXFAT_DIR names no mounted exFAT "
+                                "volume (./dev test mounts one)";
             outer_ = std::make_unique<TempDir>(testing::pathFrom(root), "exfat");
             dir_ = std::make_unique<TempDir>(outer_->path(), "undo");
         }
@@ -46,7 +46,8 @@ protected:
         foldsCase_ = fs::exists(dir_->at("PROBE"));
         fs::remove(dir_->at("probe"));
         if (GetParam() == Volume::Exfat && !foldsCase_)
-            GTEST_SKIP() << "VASTREL_EXFAT_DIR does not ignore case: not mounted?";
+            GTEST_SKIP() << "no test environment: VASTREL_EXFAT_DIR does not ignore case: not "
+                            "mounted?";
     }
     void TearDown() override
     {

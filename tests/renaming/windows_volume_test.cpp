@@ -203,11 +203,12 @@ TEST(WindowsExfatVolume, FileHeldOpenUnderTheWantedSpellingIsKept)
 {
     const char *root = std::getenv("VASTREL_EXFAT_DIR");
     if (!root || !*root || !fs::is_directory(testing::pathFrom(root)))
-        GTEST_SKIP() << "VASTREL_EXFAT_DIR names no mounted exFAT volume (./dev test mounts one)";
+        GTEST_SKIP() << "no test environment: VASTREL_EXFAT_DIR names no mounted exFAT volume "
+                        "(./dev test mounts one)";
     const TempDir outer(testing::pathFrom(root), "exfat");
     const TempDir dir(outer.path(), "held");
     if (!ignoresCase(dir))
-        GTEST_SKIP() << root << " does not ignore case: not mounted?";
+        GTEST_SKIP() << "no test environment: " << root << " does not ignore case: not mounted?";
     const struct {
         std::string stored, held;
         CaseMode mode;
