@@ -218,7 +218,9 @@ int run(const Options &options)
     } else {
         const std::size_t small = options.smoke ? 20 : 1000, large = options.smoke ? 80 : 8000;
         std::printf("exfat-8k, exfat-growth: the run against a plain rename(2) loop\n");
-        const double atSmall = ratioAt(volume, small, options.repeat);
+        // A pass at the small size costs an eighth of one at the large size: three times the
+        // pairs there keep the growth's divisor as steady as its dividend.
+        const double atSmall = ratioAt(volume, small, options.repeat * 3);
         const double atLarge = ratioAt(volume, large, options.repeat);
         figures.push_back({"exfat-8k", atLarge, 1.5});
         figures.push_back({"exfat-growth", atSmall > 0 ? atLarge / atSmall : 0, 1.15});
