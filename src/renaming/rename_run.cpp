@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "renaming/rename_run.h"
 
-#include <cstring>
-
 #include "common/ascii_text.h"
 #include "renaming/case_mover.h"
 #include "renaming/run_journal.h"
@@ -13,18 +11,15 @@ void writeRunLogLine(std::string &line, std::string_view oldDirectory, std::stri
                      std::string_view newDirectory, std::string_view newName,
                      const MoveOutcome &outcome)
 {
-    // Sized once, then copied into: a line per entry of a run of 100 000.
+    // Sized once: a line per entry of a run of 100 000.
     const std::string_view parts[] = {oldDirectory, oldName, " >> ", newDirectory, newName};
     std::size_t size = 0;
     for (const std::string_view part : parts)
         size += part.size();
-    line.resize(size);
-    char *at = line.data();
-    for (const std::string_view part : parts) {
-        if (!part.empty())
-            std::memcpy(at, part.data(), part.size());
-        at += part.size();
-    }
+    line.clear();
+    line.reserve(size);
+    for (const std::string_view part : parts)
+        line.append(part);
     if (!outcome.ok)
         line.append(" (failed: ").append(outcome.reason).append(")");
 }
