@@ -438,6 +438,17 @@ struct CaseMover::Directory {
             names->renamed(from, to);
     }
 
+    // Where the way back was refused too: the line names the fresh name only while it reaches an
+    // entry. A system that checks and then renames (Wine's own no-replace move) can have moved
+    // the file on while reporting a failure, and then the run cannot tell where it is.
+    MoveOutcome leftAs(const std::string &from, const std::string &fresh, const std::string &reason)
+    {
+        if (access->typeOf(fresh, Links::NotFollowed) == EntryType::None)
+            return failed(reason + "; " + WhereaboutsUnknownReason + fresh);
+        note(from, fresh);
+        return failed(reason + "; left as " + fresh);
+    }
+
     // What the one step that makes a change did, as the move's outcome.
     MoveOutcome finished(const std::string &from, const std::string &to, const StepOutcome &step)
     {
@@ -732,8 +743,7 @@ MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &from,
     }
     if (dir.access->renameNoReplace(temporary, from).result == StepResult::Done)
         return failed(step.reason);
-    dir.note(from, temporary);
-    return failed(step.reason + "; left as " + temporary);
+    return dir.leftAs(from, temporary, step.reason);
 }
 
 // Whether the directory's volume has links, tried once on a file of the run's own.
@@ -788,8 +798,7 @@ MoveOutcome CaseMover::throughLink(Directory &dir, const std::string &from,
         dir.access->removeFile(fresh);
         return failed(reason);
     }
-    dir.note(from, fresh);
-    return failed(reason + "; left as " + fresh);
+    return dir.leftAs(from, fresh, reason);
 }
 
 // Keeps the original name recognisable, so an entry left there by a crash can be named back by

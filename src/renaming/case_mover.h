@@ -90,6 +90,10 @@ inline constexpr const char *HiddenSpellingReason =
 inline constexpr const char *MovedAsideReason =
     "the volume may have moved the file to a hidden .fuse_hidden name, which it deletes when the "
     "program holding the file open closes it";
+// Added to the reason, before the temporary name, where a move could not be put back and its
+// temporary name no longer reaches the file either.
+inline constexpr const char *WhereaboutsUnknownReason =
+    "where the file is now cannot be told; it is no longer under ";
 // The reason logged where a move is asked for a name of the program's own kind.
 inline constexpr const char *OwnNameReason = "the name is a temporary name of this program";
 

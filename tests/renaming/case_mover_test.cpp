@@ -827,6 +827,29 @@ TEST(CaseMoverIntruder, NameTakenBetweenTheStepsLeavesBothAndSaysWhere)
     EXPECT_EQ(dir->replaced, 0);
 }
 
+// Wine's no-replace move checks the target and then renames: a file the host made in between is
+// replaced and the move still fails. The way back then finds no temporary, and the line does
+// not name one.
+TEST(CaseMoverIntruder, SecondStepThatMovedTheFileAndFailedNamesNoTemporary)
+{
+    FakeVolume volume;
+    std::shared_ptr<FakeDir> dir = photos(volume, WineVolume, 3);
+    dir->onStep = [&](const Step &step) -> std::optional<StepOutcome> {
+        if (step.to != "IMG_001.JPG" || step.from.find(".vastrel-") == std::string::npos)
+            return std::nullopt;
+        dir->add("IMG_001.JPG", "host");
+        dir->entries.erase(dir->entries.begin() + dir->find("IMG_001.JPG"));
+        dir->rename(step.from, step.to);
+        return StepOutcome{StepResult::Failed, "Not enough memory"};
+    };
+    const std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
+    const std::string start = "/v/d/img_001.jpg >> /v/d/IMG_001.JPG (failed: Not enough memory; "
+                              + std::string(WhereaboutsUnknownReason) + "img_001.jpg.vastrel-77-";
+    EXPECT_EQ(lines[1].rfind(start, 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].find("left as"), std::string::npos) << lines[1];
+    EXPECT_EQ(dir->contentsOf("IMG_001.JPG"), photo(1));
+}
+
 TEST(CaseMoverIntruder, SecondStepRefusedAndPutBackSaysOnlyWhy)
 {
     FakeVolume volume;
