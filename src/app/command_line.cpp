@@ -51,10 +51,29 @@ std::string nativePath(const QString &argument)
     return QDir::toNativeSeparators(QFileInfo(argument).absoluteFilePath()).toStdString();
 }
 
+// Each line of `text` broken at spaces into lines of at most `width` characters, as the
+// parser's own help is.
+QString wrapped(const QString &text, qsizetype width = 79)
+{
+    QStringList lines;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+                lines.append(line);
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString helpText(const QCommandLineParser &parser)
 {
     return parser.helpText() + QLatin1Char('\n')
-           + CommandLine::tr(
+           + wrapped(CommandLine::tr(
                "With --lower or --upper the run is made without a window: every entry of the "
                "directory, or with --files each file named, as the window's Go does. Each "
                "attempt writes its log line to standard output, as the window's log shows it, "
@@ -69,7 +88,7 @@ QString helpText(const QCommandLineParser &parser)
                "\n"
                "Undo is the window's alone: a run without a window keeps nothing to undo.\n\n"
                "The toolkit's own options, such as -style, -platform or -reverse, are taken as "
-               "in every Qt program.\n");
+               "in every Qt program.\n"));
 }
 
 StartRequest CommandLine::read(const QStringList &allArguments)
