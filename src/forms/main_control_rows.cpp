@@ -12,109 +12,63 @@ namespace vastrel {
 
 namespace {
 
+// The texts for assistive technology: the names under the window's context, the keys under
+// their own.
+const char *const dirName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Directory");
+const char *const filesName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Files to rename");
+const char *const addName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Add files");
+const char *const deleteName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Remove selected files");
+const char *const logName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Log");
+const char *const aboutName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "About");
+// The toggle's name stays while its caption follows the state.
+const char *const caseName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Upper case");
+
 const char *const modeKeys =
     QT_TRANSLATE_NOOP("MainKeyboard", "Up and Down switch between the two modes.");
+const char *const filesKeys = QT_TRANSLATE_NOOP(
+    "MainKeyboard", "Insert adds files; Delete or Backspace removes the selected ones.");
+const char *const addKeys = QT_TRANSLATE_NOOP(
+    "MainKeyboard", "Space opens the file chooser; Insert in the file list does too.");
+const char *const deleteKeys = QT_TRANSLATE_NOOP(
+    "MainKeyboard",
+    "Space removes the selected files from the list; Delete in the file list does too.");
+const char *const logKeys = QT_TRANSLATE_NOOP(
+    "MainKeyboard", "One line per rename; the arrow keys move through the lines.");
+const char *const caseKeys =
+    QT_TRANSLATE_NOOP("MainKeyboard", "Space switches between upper and lower case.");
+const char *const goKeys = QT_TRANSLATE_NOOP("MainKeyboard", "Enter or Space renames.");
+const char *const aboutKeys =
+    QT_TRANSLATE_NOOP("MainKeyboard", "Space opens the About dialog; Escape closes it.");
 
-// The toggle's name stays while its caption follows the state. The style shows no focus on the
-// speed buttons, nor on a radio button here (whose rectangle takes in its caption); a list shows
-// it only on its current line, which an empty one lacks; the toggle marks it faintly. Go and the
-// notice's panel are made by FormCreate.
+using enum ResizeRule;
+constexpr unsigned OnPanel = MainControl::OnPanel, Tab = MainControl::TabStop,
+                   Locked = MainControl::LockedByRun;
+
+// In the order Tab visits them; AT: assistive technology. The focus frame (inset, width): the style
+// shows no focus on the speed buttons, nor on a radio button here (whose rectangle takes in its
+// caption); a list shows it only on its current line, which an empty one lacks; the toggle marks it
+// faintly. The browse button is part of the directory field (locked and moved with it); the log is
+// left free, to be read and scrolled while a run works; Go and the notice's panel are made by
+// FormCreate, and the notice's label locks in place of its panel; About stands beside the caption
+// but, the least used, comes last for Tab.
+// clang-format off
 const std::array rows{
-    MainControl{.name = "checkDir",
-                .description = modeKeys,
-                .onPanel = true,
-                .tabStop = true,
-                .lockedByRun = true,
-                .focusInset = 0,
-                .focusWidth = 1},
-    MainControl{.name = "checkFiles",
-                .description = modeKeys,
-                .onPanel = true,
-                .tabStop = true,
-                .lockedByRun = true,
-                .focusInset = 0,
-                .focusWidth = 1},
-    MainControl{.name = "textDir",
-                .accessibleName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Directory"),
-                .onPanel = true,
-                .tabStop = true,
-                .lockedByRun = true,
-                .resize = ResizeRule::FillWidth},
-    // Part of the directory field: locked with it, and moved with it.
-    MainControl{.name = "textDir.browse", .tabStop = true, .focusInset = 1, .focusWidth = 1},
-    MainControl{
-        .name = "listFiles",
-        .accessibleName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Files to rename"),
-        .description = QT_TRANSLATE_NOOP(
-            "MainKeyboard", "Insert adds files; Delete or Backspace removes the selected ones."),
-        .onPanel = true,
-        .tabStop = true,
-        .lockedByRun = true,
-        .focusInset = 0,
-        .focusWidth = 2,
-        .resize = ResizeRule::FillWidth},
-    MainControl{
-        .name = "btnAddFile",
-        .accessibleName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Add files"),
-        .description = QT_TRANSLATE_NOOP(
-            "MainKeyboard", "Space opens the file chooser; Insert in the file list does too."),
-        .onPanel = true,
-        .tabStop = true,
-        .lockedByRun = true,
-        .focusInset = 1,
-        .focusWidth = 1,
-        .resize = ResizeRule::BesideFileList},
-    MainControl{.name = "btnDeleteFile",
-                .accessibleName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Remove selected files"),
-                .description = QT_TRANSLATE_NOOP("MainKeyboard",
-                                                 "Space removes the selected files from the list; "
-                                                 "Delete in the file list does too."),
-                .onPanel = true,
-                .tabStop = true,
-                .lockedByRun = true,
-                .focusInset = 1,
-                .focusWidth = 1,
-                .resize = ResizeRule::BesideFileList},
-    // Not locked: it can be read and scrolled while a run works.
-    MainControl{.name = "listOutput",
-                .accessibleName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Log"),
-                .description = QT_TRANSLATE_NOOP(
-                    "MainKeyboard", "One line per rename; the arrow keys move through the lines."),
-                .onPanel = true,
-                .tabStop = true,
-                .focusInset = 0,
-                .focusWidth = 2,
-                .resize = ResizeRule::FillWidthAndHeight},
-    MainControl{.name = "toggleCase",
-                .accessibleName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "Upper case"),
-                .description = QT_TRANSLATE_NOOP("MainKeyboard",
-                                                 "Space switches between upper and lower case."),
-                .onPanel = true,
-                .tabStop = true,
-                .lockedByRun = true,
-                .focusInset = 3,
-                .focusWidth = 1,
-                .resize = ResizeRule::Bottom},
-    MainControl{.name = "btnGo",
-                .description = QT_TRANSLATE_NOOP("MainKeyboard", "Enter or Space renames."),
-                .tabStop = true,
-                .lockedByRun = true,
-                .resize = ResizeRule::BottomRight},
-    // Beside the caption, but the least used: last for Tab.
-    MainControl{.name = "btnAbout",
-                .accessibleName = QT_TRANSLATE_NOOP("vastrel::TfrmMain", "About"),
-                .description = QT_TRANSLATE_NOOP("MainKeyboard",
-                                                 "Space opens the About dialog; Escape closes it."),
-                .onPanel = true,
-                .tabStop = true,
-                .lockedByRun = true,
-                .focusInset = 1,
-                .focusWidth = 1,
-                .resize = ResizeRule::Right},
-    MainControl{.name = "panelUpdate", .resize = ResizeRule::BottomCentre},
-    // The notice's label locks in place of its panel, which it fills.
-    MainControl{.name = "labelUpdate", .lockedByRun = true},
+    //          object name       AT name     AT keys     where and when              frame   resize
+    MainControl{"checkDir",       nullptr,    modeKeys,   OnPanel | Tab | Locked,     {0, 1}, None},
+    MainControl{"checkFiles",     nullptr,    modeKeys,   OnPanel | Tab | Locked,     {0, 1}, None},
+    MainControl{"textDir",        dirName,    nullptr,    OnPanel | Tab | Locked,     {},     FillWidth},
+    MainControl{"textDir.browse", nullptr,    nullptr,    Tab,                        {1, 1}, None},
+    MainControl{"listFiles",      filesName,  filesKeys,  OnPanel | Tab | Locked,     {0, 2}, FillWidth},
+    MainControl{"btnAddFile",     addName,    addKeys,    OnPanel | Tab | Locked,     {1, 1}, BesideFileList},
+    MainControl{"btnDeleteFile",  deleteName, deleteKeys, OnPanel | Tab | Locked,     {1, 1}, BesideFileList},
+    MainControl{"listOutput",     logName,    logKeys,    OnPanel | Tab,              {0, 2}, FillWidthAndHeight},
+    MainControl{"toggleCase",     caseName,   caseKeys,   OnPanel | Tab | Locked,     {3, 1}, Bottom},
+    MainControl{"btnGo",          nullptr,    goKeys,     Tab | Locked,               {},     BottomRight},
+    MainControl{"btnAbout",       aboutName,  aboutKeys,  OnPanel | Tab | Locked,     {1, 1}, Right},
+    MainControl{"panelUpdate",    nullptr,    nullptr,    0,                          {},     BottomCentre},
+    MainControl{"labelUpdate",    nullptr,    nullptr,    Locked,                     {},     None},
 };
+// clang-format on
 
 } // namespace
 

@@ -27,23 +27,31 @@ enum class ResizeRule {
 };
 
 struct MainControl {
+    enum Flag : unsigned {
+        OnPanel = 1,     // designed in main.ui and moved onto panelMain by FormCreate
+        TabStop = 2,     // a stop of Tab; the rows are in the order Tab visits them
+        LockedByRun = 4, // takes no input while a run is under way
+    };
+    // A focus rectangle (FocusFrame::attach) this far inside the control and this wide; width 0:
+    // none, the control shows its focus itself.
+    struct Frame {
+        int inset = 0;
+        int width = 0;
+    };
+
     // The object name; "textDir.browse" is the directory field's browse button.
     const char *name;
     // Texts for assistive technology, translated at run time; null: none (a name then comes from
     // the caption).
-    const char *accessibleName = nullptr;
-    const char *description = nullptr;
-    // Designed in main.ui and moved onto panelMain by FormCreate.
-    bool onPanel = false;
-    // A stop of Tab; the rows are in the order Tab visits them.
-    bool tabStop = false;
-    // Takes no input while a run is under way.
-    bool lockedByRun = false;
-    // A focus rectangle (FocusFrame::attach) this far inside the control and this wide; width 0:
-    // none, the control shows its focus itself.
-    int focusInset = 0;
-    int focusWidth = 0;
-    ResizeRule resize = ResizeRule::None;
+    const char *accessibleName;
+    const char *description;
+    unsigned flags;
+    Frame focusFrame;
+    ResizeRule resize;
+
+    bool onPanel() const { return flags & OnPanel; }
+    bool tabStop() const { return flags & TabStop; }
+    bool lockedByRun() const { return flags & LockedByRun; }
 };
 
 std::span<const MainControl> mainControls();

@@ -11,7 +11,7 @@ namespace vastrel {
 
 QList<QWidget *> mainTabOrder(const QWidget &window)
 {
-    return mainControls(window, [](const MainControl &row) { return row.tabStop; });
+    return mainControls(window, [](const MainControl &row) { return row.tabStop(); });
 }
 
 namespace {
@@ -48,8 +48,8 @@ void setUpMainKeyboard(const Ui::TfrmMain &ui, const QWidget &window)
             control->setAccessibleName(accessibleNameOf(row));
         if (row.description)
             control->setAccessibleDescription(descriptionOf(row));
-        if (row.focusWidth > 0)
-            FocusFrame::attach(control, row.focusInset, row.focusWidth);
+        if (row.focusFrame.width > 0)
+            FocusFrame::attach(control, row.focusFrame.inset, row.focusFrame.width);
     }
 }
 

@@ -108,12 +108,12 @@ const BackgroundRun &TfrmMain::backgroundRun() const { return run_.backgroundRun
 
 QList<QWidget *> TfrmMain::panelControls() const
 {
-    return mainControls(*this, [](const MainControl &row) { return row.onPanel; });
+    return mainControls(*this, [](const MainControl &row) { return row.onPanel(); });
 }
 
 QList<QWidget *> TfrmMain::inputs() const
 {
-    return mainControls(*this, [](const MainControl &row) { return row.lockedByRun; });
+    return mainControls(*this, [](const MainControl &row) { return row.lockedByRun(); });
 }
 
 QList<QWidget *> TfrmMain::tabOrder() const { return mainTabOrder(*this); }
