@@ -15,13 +15,17 @@ cp "$source_dir/dev" "$tree/dev"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Every stand-in writes its name and arguments to the log. The packages matching MISSING are not
-# installed; apt-get install fails, so a run stops at the first package it would install.
+# Every stand-in (a POSIX shell script: a run starts hundreds) writes its name and arguments to
+# the log. The packages named in MISSING are not installed; apt-get install fails, so a run stops
+# at the first package it would install.
 stub() {
-  printf '#!/usr/bin/env bash\necho "%s $*" >>"%s"\n%s\n' "$1" "$log" "${2:-exit 0}" >"$3/$1"
+  printf '#!/bin/sh\necho "%s $*" >>"%s"\n%s\n' "$1" "$log" "${2:-exit 0}" >"$3/$1"
   chmod +x "$3/$1"
 }
-stub dpkg-query '[[ ${!#} =~ ^($MISSING)$ ]] || echo "install ok installed"' "$scratch/bin"
+stub dpkg-query 'for p; do
+  case "$p" in -*) continue ;; esac
+  case " $MISSING " in *" $p "*) ;; *) echo "$p install ok installed" ;; esac
+done' "$scratch/bin"
 stub apt-get '[ "$1" != install ] || exit 1' "$scratch/bin"
 stub sudo '[ "$1" = -v ] || exec "$@"' "$scratch/bin"
 for tool in cmake ctest cpack; do stub "$tool" '' "$scratch/bin"; done
@@ -36,7 +40,7 @@ run_dev() {
   (cd "$tree" && env -u CI PATH="$scratch/bin:$PATH" MISSING="$MISSING" ./dev "$@" \
      >"$scratch/out" 2>&1) || true
 }
-windows_package='g\+\+-mingw-w64-x86-64-posix|wine|wine64|nsis'
+windows_package='g++-mingw-w64-x86-64-posix wine wine64 nsis'
 
 # The usage names every command the script takes.
 commands=$(sed -n 's/^  \([a-z-]*\)) shift;.*/\1/p' "$tree/dev")
