@@ -70,9 +70,14 @@
 #include <vector>
 
 #include "renaming/file_services.h"
+#include "renaming/own_names.h"
 #include "renaming/paths.h"
 
 namespace vastrel {
+
+namespace moving {
+struct KnownDirectory;
+} // namespace moving
 
 // The reason logged where a volume has neither a rename that refuses to replace nor a way to
 // change a name's case in place.
@@ -96,10 +101,6 @@ inline constexpr const char *WhereaboutsUnknownReason =
     "where the file is now cannot be told; it is no longer under ";
 // The reason logged where a move is asked for a name of the program's own kind.
 inline constexpr const char *OwnNameReason = "the name is a temporary name of this program";
-
-// Whether a name is of the program's own kind: any run's probe or temporary name, in any case.
-// Runs leave such entries alone.
-bool isOwnName(std::string_view name);
 
 class CaseMover {
 public:
@@ -131,7 +132,7 @@ public:
     static constexpr std::size_t MaxOpenDirectories = 32;
 
 private:
-    struct Directory;
+    using Directory = moving::KnownDirectory;
     Directory &open(const std::string &directory);
     // A listing read while the probe's first file exists: whether it shows the file's name as
     // made, or none where it cannot be read whole.
@@ -144,7 +145,6 @@ private:
                                  const std::string &wanted);
     MoveOutcome throughLink(Directory &dir, const std::string &from, const std::string &wanted);
     bool linksWork(Directory &dir);
-    std::string temporaryName(const std::string &stored);
 
     FileServices &files_;
     using Held = std::list<std::pair<std::string, std::unique_ptr<Directory>>>;
