@@ -24,7 +24,11 @@ constexpr int MaxReadBacks = 6;
 constexpr int StaleNameWaits = 40;
 constexpr int StaleNamePauseMs = 50;
 
-MoveOutcome failed(const std::string &reason) { return {false, reason}; }
+MoveOutcome failed(const std::string &reason) { return MoveOutcome::refused(reason); }
+MoveOutcome leftAside(Placement placement, const std::string &reason, const std::string &name)
+{
+    return {placement, reason, name};
+}
 
 // A text no other program can foresee, so that none can have made a probe's name beforehand.
 std::string freshToken()
@@ -674,7 +678,7 @@ MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &from,
     if (dir.access->renameNoReplace(temporary, from).result == StepResult::Done)
         return failed(step.reason);
     dir.note(from, temporary);
-    return failed(step.reason + "; left as " + temporary);
+    return leftAside(Placement::Aside, step.reason, temporary);
 }
 
 // Keeps the original name recognisable, so an entry left there by a crash can be named back by
@@ -721,7 +725,7 @@ MoveOutcome CaseMover::throughLink(Directory &dir, const std::string &from,
         dir.note(from, wanted);
         const StepOutcome removed = dir.access->removeFile(fresh);
         if (removed.result != StepResult::Done)
-            return failed(removed.reason + "; also left as " + fresh);
+            return leftAside(Placement::WantedAndAside, removed.reason, fresh);
         return {};
     }
     const std::string reason =
@@ -732,7 +736,7 @@ MoveOutcome CaseMover::throughLink(Directory &dir, const std::string &from,
         return failed(reason);
     }
     dir.note(from, fresh);
-    return failed(reason + "; left as " + fresh);
+    return leftAside(Placement::Aside, reason, fresh);
 }
 
 std::string CaseMover::temporaryName(const std::string &stored)

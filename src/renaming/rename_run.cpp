@@ -7,23 +7,6 @@
 
 namespace vastrel {
 
-void writeRunLogLine(std::string &line, std::string_view oldDirectory, std::string_view oldName,
-                     std::string_view newDirectory, std::string_view newName,
-                     const MoveOutcome &outcome)
-{
-    // Sized once: a line per entry of a run of 100 000.
-    const std::string_view parts[] = {oldDirectory, oldName, " >> ", newDirectory, newName};
-    std::size_t size = 0;
-    for (const std::string_view part : parts)
-        size += part.size();
-    line.clear();
-    line.reserve(size);
-    for (const std::string_view part : parts)
-        line.append(part);
-    if (!outcome.ok)
-        line.append(" (failed: ").append(outcome.reason).append(")");
-}
-
 namespace {
 
 // Every byte of a multi-byte character stays as it is.
@@ -36,14 +19,6 @@ void applyCaseInPlace(std::string &name, CaseMode mode)
 }
 
 } // namespace
-
-std::string RunLogLine(const std::string &oldPath, const std::string &newPath,
-                       const MoveOutcome &outcome)
-{
-    std::string line;
-    writeRunLogLine(line, oldPath, {}, newPath, {}, outcome);
-    return line;
-}
 
 std::string ApplyCase(std::string_view name, CaseMode mode)
 {
@@ -58,24 +33,21 @@ void ApplyCase(std::string_view name, CaseMode mode, std::string &changed)
     applyCaseInPlace(changed, mode);
 }
 
-void RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine,
+void RenameRun(const RenameRequest &request, FileServices &files, const AttemptSink &onAttempt,
                RunJournal *journal)
 {
     CaseMover mover(files);
-    std::string line;
     auto logAttempt = [&](std::string_view oldDirectory, std::string_view oldName,
                           std::string_view newDirectory, std::string_view newName,
                           const MoveOutcome &outcome) {
-        if (!onLine)
-            return;
-        writeRunLogLine(line, oldDirectory, oldName, newDirectory, newName, outcome);
-        onLine(line);
+        if (onAttempt)
+            onAttempt({oldDirectory, oldName, newDirectory, newName, outcome});
     };
     // Only a change of name is kept: an entry whose name was already right was not touched.
     auto keep = [&](const std::string &directory, const std::string &name,
                     const std::string &newName, std::uint64_t listedNumber,
                     const MoveOutcome &outcome) {
-        if (journal && outcome.ok && newName != name)
+        if (journal && outcome.ok() && newName != name)
             journal->renamed(directory, name, newName, listedNumber);
         return outcome;
     };
@@ -100,7 +72,7 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
             logAttempt(prefix, name, prefix, newName,
                        entry.exactName ? keep(prefix, name, newName, entry.fileNumber,
                                               mover.move(prefix, name, newName))
-                                       : MoveOutcome{false, UnconvertibleNameReason});
+                                       : MoveOutcome::refused(UnconvertibleNameReason));
         }
     } else {
         // Buffers reused for every listed file.

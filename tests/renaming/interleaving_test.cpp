@@ -136,6 +136,13 @@ struct Planned {
     Act act;
 };
 
+bool involves(const std::vector<Planned> &plan, std::initializer_list<Act> acts)
+{
+    return std::any_of(plan.begin(), plan.end(), [&](const Planned &planned) {
+        return std::find(acts.begin(), acts.end(), planned.act) != acts.end();
+    });
+}
+
 struct Outcome {
     std::vector<std::string> calls;
     std::size_t performed = 0;
@@ -157,14 +164,8 @@ public:
         if (marks_.empty() || marks_.back().changes != volume_.changes.size())
             marks_.push_back({volume_.snapshot(), volume_.changes.size()});
     }
-    void line(const std::string &line);
-    std::vector<std::string> leftAs; // temporaries the failed lines name
-
-private:
-    struct Mark {
-        std::shared_ptr<const Volume::State> state;
-        std::size_t changes;
-    };
+    void attempt(const Attempt &attempt);
+    std::vector<std::string> leftAs; // temporaries the failed attempts name
     bool changedByOthersSince(std::size_t changes) const
     {
         for (std::size_t i = changes; i < volume_.changes.size(); ++i) {
@@ -173,6 +174,12 @@ private:
         }
         return false;
     }
+
+private:
+    struct Mark {
+        std::shared_ptr<const Volume::State> state;
+        std::size_t changes;
+    };
     Volume &volume_;
     const Services &services_;
     std::string tag_;
@@ -180,21 +187,20 @@ private:
     std::vector<Mark> marks_; // since the attempt began
 };
 
-// "a >> b" with no failure: the entry the old path named during the attempt is stored exactly
-// as b now, or was so stored by this run before someone else changed it again.
-void RunWatch::line(const std::string &line)
+// A success: the entry the old path named during the attempt is stored exactly as the new name
+// now, or was so stored by this run before someone else changed it again.
+void RunWatch::attempt(const Attempt &attempt)
 {
     mark();
-    const std::size_t arrow = line.find(" >> ");
-    const std::string rest = line.substr(arrow + 4);
-    const std::size_t failedAt = rest.find(" (failed: ");
-    if (failedAt != std::string::npos) {
-        const std::size_t left = rest.find("left as ", failedAt);
-        if (left != std::string::npos)
-            leftAs.push_back(rest.substr(left + 8, rest.size() - left - 9));
-    } else {
-        const SplitPath from = SplitFilePath(line.substr(0, arrow), PathStyle::Posix);
-        const SplitPath to = SplitFilePath(rest, PathStyle::Posix);
+    const MoveOutcome &outcome = attempt.outcome;
+    if (!outcome.leftAs.empty())
+        leftAs.push_back(outcome.leftAs);
+    if (outcome.ok()) {
+        const std::string line = logLine(attempt);
+        const SplitPath from = SplitFilePath(
+            std::string(attempt.oldDirectory).append(attempt.oldName), PathStyle::Posix);
+        const SplitPath to = SplitFilePath(
+            std::string(attempt.newDirectory).append(attempt.newName), PathStyle::Posix);
         // The old name is one the volume stores, but for the case of ASCII letters (a typed path
         // may differ so): else the new name was made from a spelling the volume does not hold.
         for (const Mark &mark : marks_) {
@@ -287,7 +293,7 @@ public:
         RenameRequest request{strategy_.mode, strategy_.caseMode,
                               withoutSlash(strategy_.targetFolder), strategy_.fileList,
                               PathStyle::Posix};
-        RenameRun(request, services, [&](const std::string &line) { watch.line(line); });
+        RenameRun(request, services, [&](const Attempt &attempt) { watch.attempt(attempt); });
         services.beforeCall = nullptr;
         leftAs_.insert(watch.leftAs.begin(), watch.leftAs.end());
         checkVolume();
@@ -378,7 +384,7 @@ private:
                    withoutSlash(strategy_.targetFolder),
                    {},
                    PathStyle::Posix},
-                  services, [&](const std::string &line) { watch.line(line); });
+                  services, [&](const Attempt &attempt) { watch.attempt(attempt); });
         leftAs_.insert(watch.leftAs.begin(), watch.leftAs.end());
     }
 
@@ -449,13 +455,6 @@ struct Tally {
     int interleavings = 0;
     std::map<std::string, int> kinds;
 };
-
-bool involves(const std::vector<Planned> &plan, std::initializer_list<Act> acts)
-{
-    return std::any_of(plan.begin(), plan.end(), [&](const Planned &planned) {
-        return std::find(acts.begin(), acts.end(), planned.act) != acts.end();
-    });
-}
 
 void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &plan,
             const Outcome &outcome)
