@@ -31,14 +31,20 @@ void writeLogLine(std::string &line, const Attempt &attempt)
     std::size_t size = 0;
     for (const std::string_view part : parts)
         size += part.size();
-    if (!outcome.ok())
+    const std::string_view dryRunMark = DryRunMark;
+    if (outcome.ok())
+        size += attempt.dryRun ? dryRunMark.size() : 0;
+    else
         size += outcome.reason.size() + left.size() + outcome.leftAs.size() + 11;
     line.clear();
     line.reserve(size);
     for (const std::string_view part : parts)
         line.append(part);
-    if (outcome.ok())
+    if (outcome.ok()) {
+        if (attempt.dryRun)
+            line.append(dryRunMark);
         return;
+    }
     line.append(" (failed: ").append(outcome.reason);
     if (!left.empty())
         line.append(left).append(outcome.leftAs);

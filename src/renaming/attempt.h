@@ -20,13 +20,17 @@ struct Attempt {
     std::string_view newDirectory;
     std::string_view newName;
     const MoveOutcome &outcome;
+    bool dryRun = false; // a dry run's: no step was made, a success is only what would be tried
 };
+
+// What ends a dry run's line of success, in place of a step's outcome.
+inline constexpr const char *DryRunMark = " (not done: dry run)";
 
 using AttemptSink = std::function<void(const Attempt &attempt)>;
 
 // The attempt's log line, written into `line`, a buffer the caller reuses for every line:
 // "old >> new", and for a move not done " (failed: reason)" with where the entry was left, so
-// that it cannot read as a success.
+// that it cannot read as a success; a dry run's success ends with DryRunMark.
 void writeLogLine(std::string &line, const Attempt &attempt);
 // The same as a new string.
 std::string logLine(const Attempt &attempt);

@@ -29,15 +29,29 @@ struct RenameRequest {
     std::string directoryText; // as typed: not trimmed, not normalised
     std::vector<std::string> fileList;
     PathStyle style = NativePathStyle;
+    // Only the lines of the entries that would change, each marked with DryRunMark, and no step:
+    // the listing is read without the probe a run makes.
+    bool dryRun = false;
+};
+
+// What a run did, beyond its lines: for a caller without a window, which reports it in its exit
+// status.
+struct RunSummary {
+    std::size_t attempts = 0;
+    std::size_t failed = 0;
+    // How the directory's listing ended (CannotStart where the directory is none); files mode
+    // reads none and leaves it Complete.
+    ListingEnd listing = ListingEnd::Complete;
 };
 
 class RunJournal;
 
 // Renames as asked and hands the record of each attempt to onAttempt right after it; the caller
 // keeps what it needs (the window makes the log's lines). Nothing is reported beyond the
-// records: a failed rename says so in its own. Each rename that changed a name goes into
-// journal, when there is one.
-void RenameRun(const RenameRequest &request, FileServices &files, const AttemptSink &onAttempt,
-               RunJournal *journal = nullptr);
+// records and the summary: a failed rename says so in its own. Each rename that changed a name
+// goes into journal, when there is one. A sink may end the run between two attempts by
+// throwing; the exception passes on.
+RunSummary RenameRun(const RenameRequest &request, FileServices &files,
+                     const AttemptSink &onAttempt, RunJournal *journal = nullptr);
 
 } // namespace vastrel
