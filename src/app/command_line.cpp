@@ -26,7 +26,8 @@ public:
 void print(std::FILE *stream, const QString &text)
 {
     useParentConsole();
-    std::fputs(text.toUtf8().constData(), stream);
+    const QByteArray bytes = text.toUtf8();
+    writeText(stream, {bytes.constData(), std::size_t(bytes.size())});
 }
 
 StartRequest wrongArgument(const QString &program, const QString &message)

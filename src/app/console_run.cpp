@@ -54,7 +54,8 @@ struct Stopped {};
 
 void printError(const QString &text)
 {
-    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    writeText(stderr, {bytes.constData(), std::size_t(bytes.size())});
 }
 
 void catchStopSignals()
@@ -97,9 +98,7 @@ int runWithoutWindow(const RenameRequest &request, FileServices &files, const QS
     Clock::time_point flushed = Clock::now();
     try {
         summary = RenameRun(run, files, [&](const std::string &line) {
-            if (outputOk
-                && (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()
-                    || std::fputc('\n', stdout) == EOF))
+            if (outputOk && (!writeText(stdout, line) || !writeText(stdout, "\n")))
                 outputOk = false;
             if (const Clock::time_point now = Clock::now(); now - flushed >= FlushInterval) {
                 if (outputOk && std::fflush(stdout) != 0)
