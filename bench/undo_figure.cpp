@@ -59,7 +59,7 @@ Figure undoFigure(const Options &options, EntryFolder &photos)
     };
     const Pairs pairs = alternate(options.repeat, run, undo);
     printPairs("UndoRun", pairs, "RenameRun");
-    return {"undo-100k", pairs.ratio.median(), 1.5};
+    return {"undo-100k", pairs.ratio.median(), 1.25};
 }
 
 } // namespace bench

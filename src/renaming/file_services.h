@@ -160,6 +160,24 @@ public:
     // directory). Null, with the system's reason, when it cannot be opened.
     virtual std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
                                                            std::string &reason) = 0;
+    // Steps by path alone, for a step whose safety does not rest on which directory the path
+    // names at that instant. What typeAndNumberOf gives for the path's last component, looked
+    // up from the path; none where the platform offers no such look.
+    virtual std::optional<EntryType> typeAndNumberOfPath(const std::string &path,
+                                                         std::uint64_t &number)
+    {
+        number = 0;
+        (void)path;
+        return std::nullopt;
+    }
+    // An atomic rename by path that never replaces another entry: Unsupported where there is
+    // none here.
+    virtual StepOutcome renameNoReplaceByPath(const std::string &from, const std::string &to)
+    {
+        (void)from;
+        (void)to;
+        return {StepResult::Unsupported, {}};
+    }
     // Unique to this process among running programs; part of every temporary name.
     virtual std::string processTag() = 0;
     virtual void pause(int milliseconds) = 0;
