@@ -28,8 +28,17 @@ CaseMover::CaseMover(FileServices &files) : files_(files) {}
 
 CaseMover::~CaseMover() = default;
 
+KnownDirectory *CaseMover::known(const std::string &directory)
+{
+    if (!held_.empty() && held_.front().first == directory)
+        return held_.front().second.get();
+    const auto found = byPath_.find(directory);
+    return found == byPath_.end() ? nullptr : found->second->second.get();
+}
+
 KnownDirectory &CaseMover::open(const std::string &directory)
 {
+    pathChecked_ = nullptr;
     // An existence test asked just before has made the check, and a walked directory is finished
     // where it was listed: its entries are the ones the walk read there.
     const KnownDirectory *checked = std::exchange(justChecked_, nullptr);
@@ -110,6 +119,17 @@ bool CaseMover::isExistingFile(const std::string &directory, const std::string &
 {
     if (fileNumber)
         *fileNumber = 0;
+    if (Directory *byPath = known(directory); byPath && byPath->movesByPath()) {
+        std::uint64_t number = 0;
+        if (const std::optional<EntryType> type =
+                files_.typeAndNumberOfPath(directory + name, number)) {
+            justChecked_ = nullptr;
+            pathChecked_ = byPath;
+            if (fileNumber)
+                *fileNumber = number;
+            return *type != EntryType::None && *type != EntryType::Directory;
+        }
+    }
     KnownDirectory &dir = open(directory);
     justChecked_ = &dir;
     if (!dir.access)
@@ -136,8 +156,18 @@ MoveOutcome CaseMover::move(const std::string &directory, const std::string &nam
 {
     // A change of case keeps a name of the program's own kind one, and any other name not one.
     const bool caseOnly = equalsIgnoringAsciiCase(name, wanted);
+    const KnownDirectory *pathChecked = std::exchange(pathChecked_, nullptr);
     if (isOwnName(name) || (!caseOnly && isOwnName(wanted)))
         return failed(OwnNameReason);
+    if (caseOnly && name != wanted && pathChecked && pathChecked == known(directory)
+        && pathChecked->movesByPath()) {
+        const StepOutcome step = files_.renameNoReplaceByPath(directory + name, directory + wanted);
+        if (step.result == StepResult::Done)
+            return {};
+        if (step.result != StepResult::Unsupported)
+            return failed(step.reason);
+        // Where the path's volume refuses the flag, the held directory's steps learn that.
+    }
     KnownDirectory &dir = open(directory);
     if (!dir.access)
         return failed(dir.openFailure);

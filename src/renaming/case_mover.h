@@ -42,7 +42,13 @@
 // The probe and the temporary names are of the program's own kind (isOwnName): a run leaves every
 // such entry alone, so no run can falsify another's probe or move its temporary.
 //
-// On a volume that respects case the no-replace rename protects any other entry. A plain
+// On a volume that respects case the no-replace rename protects any other entry, whatever
+// directory its path names at that instant: so once a directory is shown to respect case and to
+// take the no-replace rename, a listed file there is looked at and renamed by its path alone, two
+// calls, without the held directory and its check. Only the steps that rest on what the run
+// learned of a directory (the respell in one that folds case, the link through a fresh name) go
+// through the held directory. A file replaced by a directory between the look and the rename
+// may have its case changed: nothing is lost. A plain
 // (replacing) rename onto a spelling of the entry's own name is used only in a directory that
 // folds case, as a probe of the run's own shows: it creates a file under a fresh name no other
 // program can foresee, then tries to create that name's other-case spelling, both exclusively. A
@@ -70,6 +76,7 @@
 #include <vector>
 
 #include "renaming/file_services.h"
+#include "renaming/move_reasons.h"
 #include "renaming/own_names.h"
 #include "renaming/paths.h"
 
@@ -78,29 +85,6 @@ namespace vastrel {
 namespace moving {
 struct KnownDirectory;
 } // namespace moving
-
-// The reason logged where a volume has neither a rename that refuses to replace nor a way to
-// change a name's case in place.
-inline constexpr const char *NoSafeRenameReason =
-    "this volume cannot rename without the risk of replacing another file";
-// The reason logged for a name whose directory lists another entry spelled like it but for case:
-// a change of either could reach the other.
-inline constexpr const char *TwinReason = "another entry's name differs from this one in case only";
-// The reason logged where a directory's listing does not show stored spellings and the name has
-// bytes beyond ASCII, whose stored spelling a case change could alter unseen.
-inline constexpr const char *HiddenSpellingReason =
-    "this volume does not list the stored spelling of a name with non-ASCII characters";
-// Added to the reason where a respell failed on a volume that moves a file another program
-// holds open aside before a rename onto it (exfat-fuse) and the entry is gone from its name.
-inline constexpr const char *MovedAsideReason =
-    "the volume may have moved the file to a hidden .fuse_hidden name, which it deletes when the "
-    "program holding the file open closes it";
-// Added to the reason, before the temporary name, where a move could not be put back and its
-// temporary name no longer reaches the file either.
-inline constexpr const char *WhereaboutsUnknownReason =
-    "where the file is now cannot be told; it is no longer under ";
-// The reason logged where a move is asked for a name of the program's own kind.
-inline constexpr const char *OwnNameReason = "the name is a temporary name of this program";
 
 class CaseMover {
 public:
@@ -151,6 +135,9 @@ private:
     Held held_; // most recently used first
     std::unordered_map<std::string, Held::iterator> byPath_;
     const Directory *justChecked_ = nullptr; // opened, or checked, by the call just before
+    // Looked at by path by the call just before, in a directory where the move may go by path.
+    const Directory *pathChecked_ = nullptr;
+    Directory *known(const std::string &directory);
 };
 
 } // namespace vastrel

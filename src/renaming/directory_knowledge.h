@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "renaming/case_mover.h"
 #include "renaming/file_services.h"
+#include "renaming/move_reasons.h"
 #include "renaming/spelling_table.h"
 
 namespace vastrel::moving {
@@ -17,7 +17,12 @@ namespace vastrel::moving {
 // Listings one directory may cost a run beyond its walk, whatever other programs do meanwhile.
 constexpr int MaxReadBacks = 6;
 
-inline MoveOutcome failed(const std::string &reason) { return {false, reason}; }
+inline MoveOutcome failed(const std::string &reason) { return MoveOutcome::refused(reason); }
+inline MoveOutcome leftAside(Placement placement, const std::string &reason,
+                             const std::string &name)
+{
+    return {placement, reason, name};
+}
 
 // How names compare in a directory, as a probe of the run's own showed.
 enum class CaseRule : unsigned char { Unknown, Folds, Respects };
@@ -64,6 +69,7 @@ struct KnownDirectory {
     bool hidesSpellings = false; // the listing did not show the probe's name as it was made
     LinkRule links = LinkRule::Untried;
     bool noReplaceMissing = false;  // a no-replace rename was refused as unsupported here
+    bool noReplaceWorked = false;   // a no-replace rename was made here
     bool walked = false;            // listed for a walk, which finishes here
     std::optional<Spellings> names; // the run's own listing, kept current with its renames
     int readBacks = 0;
@@ -71,6 +77,14 @@ struct KnownDirectory {
     bool hidesOpenTargets = false; // a rename onto an open spelling moved the probe aside
 
     bool readBacksSpent() const { return readBacks >= MaxReadBacks; }
+
+    // Where a case change is one no-replace rename, which nothing another program does can turn
+    // into a replacing one: it may go by path, whatever directory the path names by then.
+    bool movesByPath() const
+    {
+        return access && rule == CaseRule::Respects && noReplaceWorked && !noReplaceMissing
+               && !hidesSpellings && !names;
+    }
 
     // A fresh listing; empty when the directory's read-backs are spent or it cannot be read whole.
     std::optional<std::vector<std::string>> readBack()
@@ -200,7 +214,7 @@ struct KnownDirectory {
         if (access->typeOf(fresh, Links::NotFollowed) == EntryType::None)
             return failed(reason + "; " + WhereaboutsUnknownReason + fresh);
         note(from, fresh);
-        return failed(reason + "; left as " + fresh);
+        return leftAside(Placement::Aside, reason, fresh);
     }
 
     // What the one step that makes a change did, as the move's outcome.

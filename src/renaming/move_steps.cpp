@@ -3,6 +3,7 @@
 // and a rename to a fresh name then a link where the volume has no no-replace rename.
 #include <string>
 
+#include "renaming/case_mover.h"
 #include "renaming/directory_knowledge.h"
 
 namespace vastrel {
@@ -28,6 +29,7 @@ MoveOutcome CaseMover::withoutReplacing(KnownDirectory &dir, const std::string &
         dir.noReplaceMissing = true;
         return throughLink(dir, from, wanted);
     }
+    dir.noReplaceWorked = dir.noReplaceWorked || step.result == StepResult::Done;
     return dir.finished(from, wanted, step);
 }
 
@@ -94,7 +96,7 @@ MoveOutcome CaseMover::throughLink(KnownDirectory &dir, const std::string &from,
         dir.note(from, wanted);
         const StepOutcome removed = dir.access->removeFile(fresh);
         if (removed.result != StepResult::Done)
-            return failed(removed.reason + "; also left as " + fresh);
+            return leftAside(Placement::WantedAndAside, removed.reason, fresh);
         return {};
     }
     const std::string reason =

@@ -195,9 +195,7 @@ void TestConsoleRun::run_data()
         row("a twin pair") << QStringList{"Twin.txt", "twin.txt", "C.TXT"} << dirLower << 1
                            << QStringList{QStringLiteral("%D/Twin.txt >> %D/twin.txt (failed: %1)")
                                               .arg(TwinReason),
-                                          QStringLiteral("%D/twin.txt >> %D/twin.txt (failed: %1)")
-                                              .arg(TwinReason),
-                                          "%D/C.TXT >> %D/c.txt"}
+                                          "%D/twin.txt >> %D/twin.txt", "%D/C.TXT >> %D/c.txt"}
                            << "" << QStringList{"Twin.txt", "c.txt", "twin.txt"};
         row("a clash") << QStringList{"NOTE", "note"}
                        << QStringList{"--lower", "--files", "%D/NOTE"} << 1

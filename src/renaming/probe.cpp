@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/ascii_text.h"
+#include "renaming/case_mover.h"
 #include "renaming/directory_knowledge.h"
 
 namespace vastrel {
