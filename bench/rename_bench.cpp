@@ -188,9 +188,12 @@ double bareLoopBack(EntryFolder &folder)
 // The undo of a run made just before it, untimed; the undo alone is timed.
 double undoOfRun(EntryFolder &folder)
 {
-    const auto countFailures = [](std::size_t &failed) {
-        return [&failed](const std::string &line) {
-            failed += line.find(" (failed: ") != std::string::npos;
+    // Each attempt's line made, as any sink that shows it does.
+    std::string line;
+    const auto countFailures = [&line](std::size_t &failed) {
+        return [&failed, &line](const vastrel::Attempt &attempt) {
+            vastrel::writeLogLine(line, attempt);
+            failed += !attempt.outcome.ok();
         };
     };
     vastrel::RunJournal journal(&vastrel::systemEntryIdentities());
