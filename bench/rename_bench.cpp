@@ -217,10 +217,13 @@ double renameRun(EntryFolder &folder)
 {
     const CaseMode mode = folder.next();
     std::size_t failedLines = 0;
+    std::string line;
     const bench::Clock::time_point start = bench::Clock::now();
     vastrel::RenameRun({vastrel::RenameMode::Directory, mode, folder.text(), {}},
-                       vastrel::systemFileServices(), [&](const std::string &line) {
-                           failedLines += line.find(" (failed: ") != std::string::npos;
+                       vastrel::systemFileServices(), [&](const vastrel::Attempt &attempt) {
+                           // Its line made, as any sink that shows it does.
+                           vastrel::writeLogLine(line, attempt);
+                           failedLines += !attempt.outcome.ok();
                        });
     const double seconds = bench::secondsSince(start);
     check(failedLines == 0, "the run logged " + std::to_string(failedLines) + " failures");

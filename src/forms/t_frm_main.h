@@ -14,6 +14,7 @@
 #include "app/t_form.h"
 #include "forms/update_check.h"
 #include "forms/window_run.h"
+#include "renaming/rename_run.h"
 #include "renaming/run_journal.h"
 #include "update/download_text.h"
 

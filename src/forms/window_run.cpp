@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/application.h"
+#include "controls/log_extent.h"
 #include "controls/t_list_box.h"
 
 namespace vastrel {
@@ -47,7 +48,9 @@ void WindowRun::start(TListBox &log, const QList<QWidget *> &inputs, Job job)
     worker_ = std::thread([this, shared = &shared_, job = std::move(job)] {
         std::exception_ptr fault;
         try {
-            job([shared](const std::string &line) {
+            std::string line; // reused for every line
+            job([shared, &line](const Attempt &attempt) {
+                writeLogLine(line, attempt);
                 const std::lock_guard lock(shared->mutex);
                 if (shared->pending.isEmpty())
                     shared->firstPendingAt = Clock::now();

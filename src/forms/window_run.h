@@ -27,7 +27,7 @@
 
 #include "controls/line_width_meter.h"
 #include "controls/packed_lines.h"
-#include "renaming/rename_run.h"
+#include "renaming/attempt.h"
 
 class QWidget;
 
@@ -41,9 +41,9 @@ public:
     // How long a line may wait before the window's thread takes it.
     static constexpr std::chrono::milliseconds BatchInterval{25};
 
-    // What the worker does: a run or the undo of one, handing each line to the sink. What it
-    // refers to must outlive the run.
-    using Job = std::function<void(const LogLineSink &onLine)>;
+    // What the worker does: a run or the undo of one, handing the record of each attempt to the
+    // sink, which makes its log line. What it refers to must outlive the run.
+    using Job = std::function<void(const AttemptSink &onAttempt)>;
 
     // `window` is where the focus is looked for.
     explicit WindowRun(QWidget &window);

@@ -24,7 +24,11 @@ constexpr int MaxReadBacks = 6;
 constexpr int StaleNameWaits = 40;
 constexpr int StaleNamePauseMs = 50;
 
-MoveOutcome failed(const std::string &reason) { return {false, reason}; }
+MoveOutcome failed(const std::string &reason) { return MoveOutcome::refused(reason); }
+MoveOutcome leftAside(Placement placement, const std::string &reason, const std::string &name)
+{
+    return {placement, reason, name};
+}
 
 // A text no other program can foresee, so that none can have made a probe's name beforehand.
 std::string freshToken()
@@ -455,7 +459,7 @@ struct CaseMover::Directory {
         if (access->typeOf(fresh, Links::NotFollowed) == EntryType::None)
             return failed(reason + "; " + WhereaboutsUnknownReason + fresh);
         note(from, fresh);
-        return failed(reason + "; left as " + fresh);
+        return leftAside(Placement::Aside, reason, fresh);
     }
 
     // What the one step that makes a change did, as the move's outcome.
@@ -828,7 +832,7 @@ MoveOutcome CaseMover::throughLink(Directory &dir, const std::string &from,
         dir.note(from, wanted);
         const StepOutcome removed = dir.access->removeFile(fresh);
         if (removed.result != StepResult::Done)
-            return failed(removed.reason + "; also left as " + fresh);
+            return leftAside(Placement::WantedAndAside, removed.reason, fresh);
         return {};
     }
     const std::string reason =

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/ascii_text.h"
@@ -26,9 +27,24 @@ inline constexpr std::uint32_t Normal = 0x80;
 inline constexpr std::uint32_t ReparsePoint = 0x400;
 } // namespace attr
 
+// Where a move left the entry.
+enum class Placement : unsigned char {
+    Wanted,         // under the wanted name alone: the move is done
+    Unmoved,        // not moved: where it was, or wherever another program has put it
+    Aside,          // under a name of the run's own (leftAs) in place of the old one
+    WantedAndAside, // under the wanted name, and a name of the run's own (leftAs) reaches it too
+};
+
 struct MoveOutcome {
-    bool ok = true;
-    std::string reason; // the system's own short description when !ok
+    Placement placement = Placement::Wanted;
+    std::string reason; // unless done: why, in the system's own short words where it gave them
+    std::string leftAs; // Aside, WantedAndAside: the name of the run's own
+
+    bool ok() const { return placement == Placement::Wanted; }
+    static MoveOutcome refused(std::string reason)
+    {
+        return {Placement::Unmoved, std::move(reason), {}};
+    }
 };
 
 // What one rename step did.

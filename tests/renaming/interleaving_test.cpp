@@ -173,7 +173,7 @@ public:
         if (!sinceListing_.empty() && sinceListing_.back().changes != volume_.changes.size())
             sinceListing_.push_back(marks_.back());
     }
-    void line(const std::string &line);
+    void attempt(const Attempt &attempt);
     // The run reads a listing now: a name it shows already as asked needs no step, and its line
     // speaks of the entry as listed, from the run's first listing on.
     void listing(const std::string &call)
@@ -184,7 +184,7 @@ public:
             sinceListing_.push_back(marks_.back());
         }
     }
-    std::vector<std::string> leftAs; // temporaries the failed lines name
+    std::vector<std::string> leftAs; // temporaries the failed attempts name
 
 private:
     struct Mark {
@@ -207,27 +207,23 @@ private:
     std::vector<Mark> sinceListing_; // since the run's first listing
 };
 
-// "a >> b" with no failure: the entry the old path named during the attempt is stored exactly
-// as b now, or was so stored by this run before someone else changed it again. "a >> a" may
-// also speak of the entry as the run's listing showed it.
-void RunWatch::line(const std::string &line)
+// A success: the entry the old path named during the attempt is stored exactly as the new name
+// now, or was so stored by this run before someone else changed it again. "a >> a" may also
+// speak of the entry as the run's listing showed it.
+void RunWatch::attempt(const Attempt &attempt)
 {
     mark();
-    const std::size_t arrow = line.find(" >> ");
-    const std::string rest = line.substr(arrow + 4);
-    const std::size_t failedAt = rest.find(" (failed: ");
-    const bool asListed = failedAt == std::string::npos
-                          && SplitFilePath(line.substr(0, arrow), PathStyle::Posix).name
-                                 == SplitFilePath(rest, PathStyle::Posix).name;
-    if (asListed && !sinceListing_.empty())
+    const MoveOutcome &outcome = attempt.outcome;
+    const SplitPath from =
+        SplitFilePath(std::string(attempt.oldDirectory).append(attempt.oldName), PathStyle::Posix);
+    const SplitPath to =
+        SplitFilePath(std::string(attempt.newDirectory).append(attempt.newName), PathStyle::Posix);
+    if (outcome.ok() && from.name == to.name && !sinceListing_.empty())
         marks_.insert(marks_.begin(), sinceListing_.begin(), sinceListing_.end());
-    if (failedAt != std::string::npos) {
-        const std::size_t left = rest.find("left as ", failedAt);
-        if (left != std::string::npos)
-            leftAs.push_back(rest.substr(left + 8, rest.size() - left - 9));
-    } else {
-        const SplitPath from = SplitFilePath(line.substr(0, arrow), PathStyle::Posix);
-        const SplitPath to = SplitFilePath(rest, PathStyle::Posix);
+    if (!outcome.leftAs.empty())
+        leftAs.push_back(outcome.leftAs);
+    if (outcome.ok()) {
+        const std::string line = logLine(attempt);
         // The old name is one the volume stores, but for the case of ASCII letters (a typed path
         // may differ so): else the new name was made from a spelling the volume does not hold.
         for (const Mark &mark : marks_) {
@@ -322,7 +318,7 @@ public:
         RenameRequest request{strategy_.mode, strategy_.caseMode,
                               withoutSlash(strategy_.targetFolder), strategy_.fileList,
                               PathStyle::Posix};
-        RenameRun(request, services, [&](const std::string &line) { watch.line(line); });
+        RenameRun(request, services, [&](const Attempt &attempt) { watch.attempt(attempt); });
         services.beforeCall = nullptr;
         leftAs_.insert(watch.leftAs.begin(), watch.leftAs.end());
         checkVolume();
@@ -433,7 +429,7 @@ private:
                    withoutSlash(strategy_.targetFolder),
                    {},
                    PathStyle::Posix},
-                  services, [&](const std::string &line) { watch.line(line); });
+                  services, [&](const Attempt &attempt) { watch.attempt(attempt); });
         leftAs_.insert(watch.leftAs.begin(), watch.leftAs.end());
     }
 
