@@ -2,8 +2,10 @@
 // The benchmark behind ./dev bench. Each figure is measured against its limit in the same process
 // run, the two alternating, so that the machine's noise falls on both alike. The limit of a rename
 // figure is the bare loop: read the directory once (or take the listed files), then one no-replace
-// rename per entry to its target name; no log, no measuring. The last lines of the output are one
-// "figure NAME VALUE TARGET" line per figure, lower is better.
+// rename per entry to its target name; no log, no measuring. The listed files are also measured
+// against their floor, what files mode must do at the least: the type test before each rename.
+// The last lines of the output are one "figure NAME VALUE TARGET" line per figure, lower is
+// better.
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
@@ -59,7 +62,8 @@ int runBench(int argc, char **argv, const Options &options)
             if (options.wanted("files-10k")) {
                 EntryFolder docs(tmp.path() + "/Documents", options.files,
                                  "document_%05zu_report.txt");
-                figures.push_back(filesFigure(options, window, docs));
+                for (Figure &figure : filesFigures(options, window, docs))
+                    figures.push_back(std::move(figure));
             }
         }
         // With no window left, run() only releases the Qt application object, here rather
@@ -72,6 +76,9 @@ int runBench(int argc, char **argv, const Options &options)
     }
     if (options.wanted("startup"))
         figures.push_back(startupFigure(options));
+    // Two runs under callgrind take longer than the whole smoke run.
+    if (options.wanted("startup-instructions") && !options.smoke)
+        figures.push_back(startupInstructionsFigure(options));
 
     printFigures(figures);
     return 0;

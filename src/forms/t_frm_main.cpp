@@ -315,8 +315,10 @@ void TfrmMain::btnGoClick()
             return;
         // The journal of the run before goes: only the last run can be undone.
         journal_ = RunJournal(fileServices_ ? nullptr : &systemEntryIdentities());
-        startRun([request = renameRequest(), &files = files(), journal = &journal_](
-                     const LogLineSink &onLine) { RenameRun(request, files, onLine, journal); });
+        startRun([request = renameRequest(), &files = files(),
+                  journal = &journal_](const AttemptSink &onAttempt) {
+            RenameRun(request, files, onAttempt, journal);
+        });
     });
 }
 
@@ -328,8 +330,8 @@ void TfrmMain::undoLastRun()
         // The undo's own renames become the journal, so that undoing again redoes the run.
         auto done = std::make_shared<const RunJournal>(std::move(journal_));
         journal_ = RunJournal(done->identities());
-        startRun([done, &files = files(), undone = &journal_](const LogLineSink &onLine) {
-            UndoRun(*done, files, onLine, *undone);
+        startRun([done, &files = files(), undone = &journal_](const AttemptSink &onAttempt) {
+            UndoRun(*done, files, onAttempt, *undone);
         });
     });
 }

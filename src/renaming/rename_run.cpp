@@ -9,23 +9,6 @@
 
 namespace vastrel {
 
-void writeRunLogLine(std::string &line, std::string_view oldDirectory, std::string_view oldName,
-                     std::string_view newDirectory, std::string_view newName,
-                     const MoveOutcome &outcome)
-{
-    // Sized once: a line per entry of a run of 100 000.
-    const std::string_view parts[] = {oldDirectory, oldName, " >> ", newDirectory, newName};
-    std::size_t size = 0;
-    for (const std::string_view part : parts)
-        size += part.size();
-    line.clear();
-    line.reserve(size);
-    for (const std::string_view part : parts)
-        line.append(part);
-    if (!outcome.ok)
-        line.append(" (failed: ").append(outcome.reason).append(")");
-}
-
 namespace {
 
 // Every byte of a multi-byte character stays as it is.
@@ -38,14 +21,6 @@ void applyCaseInPlace(std::string &name, CaseMode mode)
 }
 
 } // namespace
-
-std::string RunLogLine(const std::string &oldPath, const std::string &newPath,
-                       const MoveOutcome &outcome)
-{
-    std::string line;
-    writeRunLogLine(line, oldPath, {}, newPath, {}, outcome);
-    return line;
-}
 
 std::string ApplyCase(std::string_view name, CaseMode mode)
 {
@@ -89,26 +64,21 @@ std::unordered_map<std::string, unsigned> foldedNames(const DirectoryListing &en
 
 } // namespace
 
-RunSummary RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine,
-                     RunJournal *journal)
+RunSummary RenameRun(const RenameRequest &request, FileServices &files,
+                     const AttemptSink &onAttempt, RunJournal *journal)
 {
     CaseMover mover(files);
     RunSummary summary;
-    std::string line;
     auto logAttempt = [&](std::string_view oldDirectory, std::string_view oldName,
                           std::string_view newDirectory, std::string_view newName,
                           const MoveOutcome &outcome) {
         // A dry run's line is no attempt, unless the run would refuse without a step.
-        if (!request.dryRun || !outcome.ok)
+        if (!request.dryRun || !outcome.ok())
             ++summary.attempts;
-        if (!outcome.ok)
+        if (!outcome.ok())
             ++summary.failed;
-        if (!onLine)
-            return;
-        writeRunLogLine(line, oldDirectory, oldName, newDirectory, newName, outcome);
-        if (request.dryRun && outcome.ok)
-            line.append(DryRunMark);
-        onLine(line);
+        if (onAttempt)
+            onAttempt({oldDirectory, oldName, newDirectory, newName, outcome, request.dryRun});
     };
     // A dry run makes no step; what it cannot know before acting is not told.
     auto moveOrMark = [&](const std::string &directory, const std::string &name,
@@ -119,7 +89,7 @@ RunSummary RenameRun(const RenameRequest &request, FileServices &files, const Lo
     auto keep = [&](const std::string &directory, const std::string &name,
                     const std::string &newName, std::uint64_t listedNumber,
                     const MoveOutcome &outcome) {
-        if (journal && !request.dryRun && outcome.ok && newName != name)
+        if (journal && !request.dryRun && outcome.ok() && newName != name)
             journal->renamed(directory, name, newName, listedNumber);
         return outcome;
     };
@@ -143,7 +113,7 @@ RunSummary RenameRun(const RenameRequest &request, FileServices &files, const Lo
             folded.assign(entryName);
             lowerAsciiInPlace(folded);
             const auto found = twins.find(folded);
-            return found != twins.end() && found->second > 1 ? MoveOutcome{false, TwinReason}
+            return found != twins.end() && found->second > 1 ? MoveOutcome::refused(TwinReason)
                                                              : MoveOutcome{};
         };
         std::string name, newName; // the entry's names, in buffers reused for every entry
@@ -158,7 +128,7 @@ RunSummary RenameRun(const RenameRequest &request, FileServices &files, const Lo
                 continue;
             // A name that stands in for one without an exact spelling is never acted on.
             logAttempt(prefix, name, prefix, newName,
-                       !entry.exactName ? MoveOutcome{false, UnconvertibleNameReason}
+                       !entry.exactName ? MoveOutcome::refused(UnconvertibleNameReason)
                        : request.dryRun ? dryOutcome(name)
                                         : keep(prefix, name, newName, entry.fileNumber,
                                                mover.move(prefix, name, newName)));
