@@ -30,7 +30,9 @@ void MainKeyboard::describe(const Ui::TfrmMain &window, QWidget *go)
     window.btnDeleteFile->setAccessibleDescription(
         tr("Space removes the selected files from the list; Delete in the file list does too."));
     window.listOutput->setAccessibleDescription(
-        tr("One line per rename; the arrow keys move through the lines."));
+        tr("One line per rename; the arrow keys move through the lines, Shift extends the "
+           "selection, Ctrl+A selects every line, Ctrl+C copies the selected ones and "
+           "Ctrl+Shift+C all of them; Shift+F10 opens the menu."));
     window.toggleCase->setAccessibleDescription(tr("Space switches between upper and lower case."));
     window.btnAbout->setAccessibleDescription(
         tr("Space opens the About dialog; Escape closes it."));
