@@ -35,4 +35,7 @@ Figure startupFigure(const Options &options);
 int childStartup(int argc, char **argv);
 int childRss(int argc, char **argv, const std::string &directory, vastrel::CaseMode mode);
 
+// The real program's run without a window; its output goes to a file in `scratch`.
+Figure cliFigure(const Options &options, EntryFolder &photos, const std::string &scratch);
+
 } // namespace bench

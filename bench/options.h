@@ -19,6 +19,7 @@ struct Options {
     std::set<std::string> only;
     bool smoke = false;
     std::string emptyWindow = VASTREL_BENCH_EMPTY_WINDOW;
+    std::string program = VASTREL_BENCH_PROGRAM; // the real program, for cli-100k
     std::string self;
 
     bool wanted(const std::string &figure) const { return only.empty() || only.count(figure) > 0; }

@@ -36,7 +36,7 @@ int runBench(int argc, char **argv, const Options &options)
         TempFolder tmp(options.tmp);
         const bool needPhotos = options.wanted("run-100k") || options.wanted("undo-100k")
                                 || options.wanted("go-100k") || options.wanted("log-scroll-ms")
-                                || options.wanted("rss-100k-mb");
+                                || options.wanted("rss-100k-mb") || options.wanted("cli-100k");
         std::optional<EntryFolder> photos;
         if (needPhotos)
             photos.emplace(tmp.path() + "/Photos", options.entries, "photo_%06zu_holiday.jpg");
@@ -67,6 +67,8 @@ int runBench(int argc, char **argv, const Options &options)
         application.run();
         if (options.wanted("rss-100k-mb"))
             figures.push_back(rssFigure(options, *photos));
+        if (options.wanted("cli-100k"))
+            figures.push_back(cliFigure(options, *photos, tmp.path()));
     }
     if (options.wanted("startup"))
         figures.push_back(startupFigure(options));

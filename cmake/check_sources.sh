@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The layout and licence check, a test of the native build (source_layout, label layout):
-# every tracked C++ file against .clang-format, every tracked source file's SPDX line.
+# every tracked C++ file against .clang-format, every tracked source file's SPDX line, no include
+# loop inside a folder of src/.
 #   check_sources.sh SOURCE_DIR
 set -uo pipefail
 root=${1:?usage: check_sources.sh SOURCE_DIR}
@@ -29,6 +30,21 @@ mapfile -t files < <(git -C "$root" ls-files '*.cpp' '*.h' '*.h.in' '*.rc' '*.sh
 for f in "${files[@]}"; do
   head -n 2 "$root/$f" | grep -q 'SPDX-License-Identifier: MIT' || unlicensed+=("$f")
 done
+# No two file groups of one folder of src/ include each other, directly or around a loop (a
+# group: a folder's files of one name, x.h and x.cpp; an edge: an include of the same folder).
+# tsort names the groups of a loop.
+loops=$(cd "$root" && git ls-files 'src/*.h' 'src/*.cpp' | xargs awk '
+  FNR == 1 { n = split(FILENAME, part, "/"); folder = part[2]; for (i = 3; i < n; i++)
+             folder = folder "/" part[i]; stem = part[n]; sub(/\.[a-z]+$/, "", stem) }
+  /^#include "/ { name = $2; gsub(/"/, "", name); m = split(name, to, "/"); dir = to[1]
+                  for (i = 2; i < m; i++) dir = dir "/" to[i]; if (m == 1) dir = folder
+                  target = to[m]; sub(/\.[a-z]+$/, "", target)
+                  if (dir == folder && target != stem) print folder "/" stem, folder "/" target }' |
+  tsort 2>&1 >/dev/null | sed -n 's/^tsort: \([^-].*\)/\1/p' | grep -v 'input contains a loop')
+if [ -n "$loops" ]; then
+  echo "these file groups include each other (around a loop):"
+  printf '  %s\n' $loops
+fi
 if [ ${#bad[@]} -gt 0 ]; then
   echo "these files differ from .clang-format (clang-format -i FILE... mends them):"
   printf '  %s\n' "${bad[@]}"
@@ -37,4 +53,5 @@ if [ ${#unlicensed[@]} -gt 0 ]; then
   echo "these files lack an 'SPDX-License-Identifier: MIT' line at the top:"
   printf '  %s\n' "${unlicensed[@]}"
 fi
-[ ${#bad[@]} -eq 0 ] && [ ${#unlicensed[@]} -eq 0 ] && echo "layout and licence lines: all ${#files[@]} files"
+[ ${#bad[@]} -eq 0 ] && [ ${#unlicensed[@]} -eq 0 ] && [ -z "$loops" ] &&
+  echo "layout, licence lines and include loops: all ${#files[@]} files"

@@ -1,22 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The program body: the command line, then start-up, the event loop until the main window
-// closes, then the clean-up (the windows are destroyed last-created first, the main window's
-// FormDestroy runs).
+// The program body: the command line, then either the run without a window, or start-up, the
+// event loop until the main window closes, then the clean-up (the windows are destroyed
+// last-created first, the main window's FormDestroy runs).
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/console_run.h"
 #include "app/display_check.h"
 #include "app/qt_text.h"
 #include "app/translations.h"
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
 #include "product.h"
+#include "renaming/file_services.h"
 
 namespace vastrel {
 namespace {
@@ -26,27 +29,41 @@ int runProgram(int argc, char *argv[])
     RequireDerivedFormResource = true;
     StartRequest start;
     std::optional<PlatformStartGuard> platformGuard;
+    // The toolkit keeps its argc and argv for as long as it runs.
+    static QList<QByteArray> toolkitArguments;
     {
-        // Without a display: --help, --version and a wrong argument end here, before the
-        // toolkit connects to one; so does a start with no display to connect to.
+        // Without a display: --help, --version, a wrong argument and a run without a window end
+        // here, before the toolkit connects to one; so does a start with no display to connect
+        // to. Nothing of the toolkit's GUI exists on this path.
         QCoreApplication commandLine(argc, argv);
         installTranslations();
         start = readCommandLine(QCoreApplication::arguments());
         const QString program = QFileInfo(QCoreApplication::arguments().value(0)).fileName();
-        const QString noDisplay = missingDisplayMessage(program);
+        if (!start.exitCode && start.consoleRun)
+            start.exitCode = runWithoutWindow(*start.consoleRun, systemFileServices(), program);
+        const QString noDisplay =
+            start.exitCode ? QString()
+                           : missingDisplayMessage(program, start.platform, start.display);
         if (!start.exitCode && !noDisplay.isEmpty()) {
             std::fputs((noDisplay + QLatin1Char('\n')).toUtf8().constData(), stderr);
             start.exitCode = 1;
         }
         if (!start.exitCode)
             platformGuard.emplace(program);
+        for (const QString &argument : start.toolkitArguments)
+            toolkitArguments.append(argument.toLocal8Bit());
     }
     if (start.exitCode)
         return *start.exitCode;
 
-    // Every argument was ours: the toolkit reads none of them as one of its own options.
-    int toolkitArgc = 1;
-    application.initialize(toolkitArgc, argv);
+    // The toolkit reads only its own options, which it takes out of the list; ours stay unread
+    // by it, so a folder named like one of them is still a folder.
+    static std::vector<char *> toolkitArgv{argv[0]};
+    for (QByteArray &argument : toolkitArguments)
+        toolkitArgv.push_back(argument.data());
+    toolkitArgv.push_back(nullptr);
+    static int toolkitArgc = int(toolkitArgv.size()) - 1;
+    application.initialize(toolkitArgc, toolkitArgv.data());
     platformGuard.reset();
     installTranslations();
     // Names the desktop entry, so a desktop shows the entry's icon and name for the window.

@@ -83,6 +83,7 @@ void Application::setTitle(const QString &title)
 
 void Application::constructForm(TForm &form, const char *className)
 {
+    adopt(form);
     // Layouts are registered under the class's own name, without its namespace.
     QString name = QString::fromLatin1(className);
     if (const qsizetype scope = name.lastIndexOf(QLatin1String("::")); scope >= 0)
@@ -90,6 +91,8 @@ void Application::constructForm(TForm &form, const char *className)
     if (const FormLayout *layout = findFormLayout(name)) {
         (*layout)(form);
     } else if (RequireDerivedFormResource) {
+        // The wording the design gives this error: this layer has no CreateNew constructor; a
+        // window without a layout is made with RequireDerivedFormResource off.
         throw ResourceNotFound(
             tr("Form resource %1 not found. For resourceless forms CreateNew constructor must be "
                "used. See the global variable RequireDerivedFormResource.")
@@ -106,10 +109,10 @@ void Application::constructForm(TForm &form, const char *className)
     if (failed)
         std::rethrow_exception(failed);
 
-    form.created_ = true;
+    markCreated(form);
     if (!mainForm_) {
         mainForm_ = &form;
-        form.create(); // the native window exists from here on, still hidden
+        createNativeWindow(form); // it exists from here on
     }
 }
 
@@ -155,7 +158,7 @@ void Application::destroyForms()
     while (!forms_.empty()) {
         FormRecord record = forms_.back();
         forms_.pop_back();
-        record.form->destroying_ = true;
+        markDestroying(*record.form);
         emit record.form->OnDestroy();
         delete record.form;
         record.clearReference();

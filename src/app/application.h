@@ -30,7 +30,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class Application {
+class Application : public FormHost {
     Q_DECLARE_TR_FUNCTIONS(Application)
 
 public:
@@ -45,10 +45,10 @@ public:
     // Shows the main window and runs until terminate(); then destroys the windows. The exit code.
     int run();
     // The terminate flag: the current pass finishes, then run() returns.
-    void terminate();
-    bool isTerminated() const { return terminated_; }
+    void terminate() override;
+    bool isTerminated() const override { return terminated_; }
 
-    TForm *mainForm() const { return mainForm_; }
+    TForm *mainForm() const override { return mainForm_; }
     QString title() const { return title_; }
     void setTitle(const QString &title);
 

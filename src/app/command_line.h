@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The command line, read before the toolkit connects to a display: --help and --version print
-// and end the program, one optional argument names the folder the directory field shows at
-// start, anything else ends it with a message on stderr.
+// and end the program; --lower or --upper asks for a run without a window; one optional argument
+// names the folder the directory field shows at start; the toolkit's own options are kept for
+// it; anything else ends the program with a message on stderr.
 
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "renaming/rename_run.h"
 
 namespace vastrel {
 
@@ -16,6 +19,13 @@ struct StartRequest {
     std::optional<int> exitCode;
     // The directory field's text at start, absolute; empty when no folder was named.
     QString directory;
+    // Set: the run to make without a window, its paths absolute (console_run.h).
+    std::optional<RenameRequest> consoleRun;
+    // The toolkit's own options, for the toolkit when the window opens; the -platform and
+    // -display among them, which the display check reads first.
+    QStringList toolkitArguments;
+    QString platform;
+    QString display;
 };
 
 // `arguments` as QCoreApplication::arguments() gives them, the program's own path first. Prints

@@ -31,11 +31,13 @@ public:
 QString environment(const char *name) { return qEnvironmentVariable(name); }
 
 // The platforms the toolkit will try, by name without their options; empty for its default,
-// which on these systems is X11 or Wayland.
-QStringList askedPlatforms()
+// which on these systems is X11 or Wayland. Its -platform option wins over the environment.
+QStringList askedPlatforms(const QString &platformOption)
 {
     QStringList names;
-    for (const QString &entry : environment("QT_QPA_PLATFORM").split(QLatin1Char(';'))) {
+    const QString asked =
+        platformOption.isEmpty() ? environment("QT_QPA_PLATFORM") : platformOption;
+    for (const QString &entry : asked.split(QLatin1Char(';'))) {
         const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
         if (!name.isEmpty())
             names.append(name);
@@ -103,15 +105,16 @@ void startMessageHandler(QtMsgType type, const QMessageLogContext &context, cons
 
 } // namespace
 
-QString missingDisplayMessage(const QString &program)
+QString missingDisplayMessage(const QString &program, const QString &platformOption,
+                              const QString &displayOption)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    QStringList platforms = askedPlatforms();
+    QStringList platforms = askedPlatforms(platformOption);
     if (platforms.isEmpty())
         platforms = {QStringLiteral("xcb"), QStringLiteral("wayland")};
     for (const QString &platform : platforms) {
         if (platform == QLatin1String("xcb")) {
-            if (!environment("DISPLAY").isEmpty())
+            if (!displayOption.isEmpty() || !environment("DISPLAY").isEmpty())
                 return {};
         } else if (platform.startsWith(QLatin1String("wayland"))) {
             if (waylandReachable())
@@ -123,6 +126,8 @@ QString missingDisplayMessage(const QString &program)
     return DisplayCheck::missing(program);
 #else
     Q_UNUSED(program);
+    Q_UNUSED(platformOption);
+    Q_UNUSED(displayOption);
     return {};
 #endif
 }

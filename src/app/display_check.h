@@ -9,8 +9,10 @@
 namespace vastrel {
 
 // Empty when a display may be reachable; otherwise the message for stderr, translated (needs an
-// application object for that). Only the environment is read: nothing connects yet.
-QString missingDisplayMessage(const QString &program);
+// application object for that). Only the environment and the toolkit's -platform and -display
+// options (empty when not given) are read: nothing connects yet.
+QString missingDisplayMessage(const QString &program, const QString &platformOption = {},
+                              const QString &displayOption = {});
 
 // Held around the toolkit's start: should its platform plugin still fail for good (a display
 // that is named but does not answer), the program prints its message, then the toolkit's

@@ -15,7 +15,6 @@
 #include <stdexcept>
 
 #include "app/accessible_factory.h"
-#include "app/application.h"
 
 namespace vastrel {
 
@@ -117,10 +116,15 @@ void TForm::closeEvent(QCloseEvent *event)
         return;
     }
     // Closing the main window ends the program; it is destroyed later, with the others.
-    if (application.mainForm() == this)
-        application.terminate();
+    if (host_ && host_->mainForm() == this)
+        host_->terminate();
     event->accept();
 }
+
+void FormHost::adopt(TForm &form) { form.host_ = this; }
+void FormHost::markCreated(TForm &form) { form.created_ = true; }
+void FormHost::createNativeWindow(TForm &form) { form.create(); }
+void FormHost::markDestroying(TForm &form) { form.destroying_ = true; }
 
 void TForm::setModalResult(int result)
 {
@@ -145,7 +149,7 @@ int TForm::ShowModal()
 
     // Placed afresh on every showing, so the window follows the main window when that has moved.
     // C++ division truncates towards zero, as the integer halving of the design does.
-    const TForm *main = application.mainForm();
+    const TForm *main = host_ ? host_->mainForm() : nullptr;
     if (main && main != this)
         move(main->x() + (main->width() - width()) / 2,
              main->y() + (main->height() - height()) / 2);
@@ -160,11 +164,11 @@ int TForm::ShowModal()
     QEventLoop loop;
     modalLoop_ = &loop;
     // Terminating ends every running loop (QCoreApplication::exit), this one included.
-    if (!application.isTerminated())
+    if (!terminated())
         loop.exec(QEventLoop::DialogExec);
     modalEnder_.stop();
     modalLoop_ = nullptr;
-    if (application.isTerminated() || modalResult_ == mrNone)
+    if (terminated() || modalResult_ == mrNone)
         modalResult_ = mrCancel;
 
     hide();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A top-level window built in two phases by the application object: its registered layout is
-// applied first, then OnCreate runs. OnResize reports each change of size once the window is
-// built; OnDestroy runs when the application object destroys the window at exit.
+// A top-level window built in two phases by its host, the application object: its registered
+// layout is applied first, then OnCreate runs. OnResize reports each change of size once the
+// window is built; OnDestroy runs when the host destroys the window at exit.
 
 #include <QPoint>
 #include <QRect>
@@ -13,6 +13,26 @@
 class QEventLoop;
 
 namespace vastrel {
+
+class TForm;
+
+// What a window needs of the program object that made it: which window is the main one, and
+// ending the program (closing the main window does; a modal showing ends with it). Only the host
+// tells a window that it belongs to it, that it is built, and that it is being destroyed.
+class FormHost {
+public:
+    virtual TForm *mainForm() const = 0;
+    virtual void terminate() = 0;
+    virtual bool isTerminated() const = 0;
+
+protected:
+    ~FormHost() = default;
+    void adopt(TForm &form);
+    static void markCreated(TForm &form);
+    // The native window, still hidden.
+    static void createNativeWindow(TForm &form);
+    static void markDestroying(TForm &form);
+};
 
 class TForm : public QWidget {
     Q_OBJECT
@@ -52,7 +72,10 @@ private:
     // Keeps the window's place as designed unless part of it would lie off the screen's
     // available area.
     void placeOnScreen();
-    friend class Application;
+    bool terminated() const { return host_ && host_->isTerminated(); }
+    friend class FormHost;
+    // None for a window made without a host: then no window is the main one.
+    FormHost *host_ = nullptr;
     bool created_ = false;
     bool destroying_ = false;
     QSize reportedSize_;

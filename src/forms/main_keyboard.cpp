@@ -1,58 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "forms/main_keyboard.h"
 
-#include <QCoreApplication>
 #include <QRadioButton>
 
 #include "controls/focus_frame.h"
+#include "forms/main_control_rows.h"
 #include "ui_main.h"
 
 namespace vastrel {
 
-namespace {
-
-class MainKeyboard {
-    Q_DECLARE_TR_FUNCTIONS(MainKeyboard)
-
-public:
-    static void describe(const Ui::TfrmMain &window, QWidget *go);
-};
-
-void MainKeyboard::describe(const Ui::TfrmMain &window, QWidget *go)
+QList<QWidget *> mainTabOrder(const QWidget &window)
 {
-    const QString modes = tr("Up and Down switch between the two modes.");
-    window.checkDir->setAccessibleDescription(modes);
-    window.checkFiles->setAccessibleDescription(modes);
-    window.listFiles->setAccessibleDescription(
-        tr("Insert adds files; Delete or Backspace removes the selected ones."));
-    window.btnAddFile->setAccessibleDescription(
-        tr("Space opens the file chooser; Insert in the file list does too."));
-    window.btnDeleteFile->setAccessibleDescription(
-        tr("Space removes the selected files from the list; Delete in the file list does too."));
-    window.listOutput->setAccessibleDescription(
-        tr("One line per rename; the arrow keys move through the lines, Shift extends the "
-           "selection, Ctrl+A selects every line, Ctrl+C copies the selected ones and "
-           "Ctrl+Shift+C all of them; Shift+F10 opens the menu."));
-    window.toggleCase->setAccessibleDescription(tr("Space switches between upper and lower case."));
-    window.btnAbout->setAccessibleDescription(
-        tr("Space opens the About dialog; Escape closes it."));
-    if (go)
-        go->setAccessibleDescription(tr("Enter or Space renames."));
-}
-
-} // namespace
-
-QList<QWidget *> mainTabOrder(const Ui::TfrmMain &window, QWidget *go)
-{
-    QList<QWidget *> order{
-        window.checkDir,  window.checkFiles, window.textDir,       window.textDir->browseButton(),
-        window.listFiles, window.btnAddFile, window.btnDeleteFile, window.listOutput,
-        window.toggleCase};
-    if (go)
-        order.append(go);
-    order.append(window.btnAbout); // beside the caption, but the least used: last
-    order.removeAll(nullptr);
-    return order;
+    return mainControls(window, [](const MainControl &row) { return row.tabStop(); });
 }
 
 namespace {
@@ -73,30 +32,25 @@ void keepRadioStop(QRadioButton *one, QRadioButton *other)
 
 } // namespace
 
-void setUpMainKeyboard(const Ui::TfrmMain &window, QWidget *go)
+void setUpMainKeyboard(const Ui::TfrmMain &ui, const QWidget &window)
 {
-    keepRadioStop(window.checkDir, window.checkFiles);
+    keepRadioStop(ui.checkDir, ui.checkFiles);
 
-    const QList<QWidget *> order = mainTabOrder(window, go);
+    const QList<QWidget *> order = mainTabOrder(window);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
-    MainKeyboard::describe(window, go);
-
-    // A list shows the focus only on its current line, which an empty one lacks; the toggle's
-    // style marks it faintly. Inside the list's frame, and inside the toggle's bevel.
-    FocusFrame::attach(window.listFiles, 0, 2);
-    FocusFrame::attach(window.listOutput, 0, 2);
-    FocusFrame::attach(window.toggleCase, 3, 1);
-    // The style shows no focus on the speed buttons, nor on a radio button here; around the
-    // radio button the rectangle takes in its caption.
-    for (QWidget *radio : {window.checkDir, window.checkFiles})
-        FocusFrame::attach(radio, 0, 1);
-    for (QWidget *button :
-         {static_cast<QWidget *>(window.textDir->browseButton()),
-          static_cast<QWidget *>(window.btnAddFile), static_cast<QWidget *>(window.btnDeleteFile),
-          static_cast<QWidget *>(window.btnAbout)})
-        FocusFrame::attach(button, 1, 1);
+    for (const MainControl &row : mainControls()) {
+        QWidget *control = mainControl(window, row);
+        if (!control)
+            continue;
+        if (row.accessibleName)
+            control->setAccessibleName(accessibleNameOf(row));
+        if (row.description)
+            control->setAccessibleDescription(descriptionOf(row));
+        if (row.focusFrame.width > 0)
+            FocusFrame::attach(control, row.focusFrame.inset, row.focusFrame.width);
+    }
 }
 
 } // namespace vastrel

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The main window by keyboard: the order Tab takes through its controls, what assistive
-// technology says each key does there, and a focus rectangle on the controls whose own drawing
-// hardly shows the focus. The look and the places stay as designed.
+// technology is told of each and of the keys that work there, and a focus rectangle on the
+// controls whose own drawing hardly shows the focus, each as its row in main_control_rows.h says.
+// The look and the places stay as designed.
 
 #include <QList>
 
@@ -13,12 +14,11 @@ class TfrmMain;
 
 namespace vastrel {
 
-// Applied once the window's controls are all in place (the end of FormCreate); `go` is the Go
-// button FormCreate adds.
-void setUpMainKeyboard(const Ui::TfrmMain &window, QWidget *go);
+// Applied once the window's controls are all in place (the end of FormCreate).
+void setUpMainKeyboard(const Ui::TfrmMain &ui, const QWidget &window);
 
 // The window's controls in the order Tab visits them; Tab passes over the disabled ones and the
 // unchecked radio button (Up and Down move between the two).
-QList<QWidget *> mainTabOrder(const Ui::TfrmMain &window, QWidget *go);
+QList<QWidget *> mainTabOrder(const QWidget &window);
 
 } // namespace vastrel

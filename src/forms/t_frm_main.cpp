@@ -19,6 +19,7 @@
 #include "controls/t_xi_panel.h"
 #include "forms/file_list_follow.h"
 #include "forms/log_actions.h"
+#include "forms/main_control_rows.h"
 #include "forms/main_keyboard.h"
 #include "forms/main_margins.h"
 #include "forms/t_frm_about.h"
@@ -70,16 +71,6 @@ void applyMainLayout(TForm &form)
     ui.btnDeleteFile->setIcon(glyphIcon(QStringLiteral("delete_files")));
     ui.btnAbout->setIcon(glyphIcon(QStringLiteral("information")));
 
-    // Names for assistive technology, from each control's caption or purpose; the case toggle's
-    // name stays while its caption follows the state.
-    ui.textDir->setAccessibleName(TfrmMain::tr("Directory"));
-    ui.listFiles->setAccessibleName(TfrmMain::tr("Files to rename"));
-    ui.btnAddFile->setAccessibleName(TfrmMain::tr("Add files"));
-    ui.btnDeleteFile->setAccessibleName(TfrmMain::tr("Remove selected files"));
-    ui.listOutput->setAccessibleName(TfrmMain::tr("Log"));
-    ui.btnAbout->setAccessibleName(TfrmMain::tr("About"));
-    ui.toggleCase->setAccessibleName(TfrmMain::tr("Upper case"));
-
     window.OpenDialog1 = new TOpenDialog(&window);
     window.OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     window.OpenDialog1->setOptions(TOpenDialog::ofAllowMultiSelect | TOpenDialog::ofFileMustExist
@@ -118,20 +109,15 @@ const BackgroundRun &TfrmMain::backgroundRun() const { return run_.backgroundRun
 
 QList<QWidget *> TfrmMain::panelControls() const
 {
-    const Ui::TfrmMain &ui = *ui_;
-    return {ui.checkDir,      ui.checkFiles, ui.textDir,    ui.listFiles, ui.btnAddFile,
-            ui.btnDeleteFile, ui.listOutput, ui.toggleCase, ui.btnAbout};
+    return mainControls(*this, [](const MainControl &row) { return row.onPanel(); });
 }
 
 QList<QWidget *> TfrmMain::inputs() const
 {
-    QList<QWidget *> inputs = panelControls();
-    inputs.removeOne(ui_->listOutput); // no input: it can be read and scrolled while a run works
-    inputs << btnGo << ui_->labelUpdate;
-    return inputs;
+    return mainControls(*this, [](const MainControl &row) { return row.lockedByRun(); });
 }
 
-QList<QWidget *> TfrmMain::tabOrder() const { return mainTabOrder(*ui_, btnGo); }
+QList<QWidget *> TfrmMain::tabOrder() const { return mainTabOrder(*this); }
 
 void TfrmMain::FormCreate()
 {
@@ -193,7 +179,7 @@ void TfrmMain::FormCreate()
 
         panelUpdate->hide();
         updateCheck_.setNotice(panelUpdate);
-        setUpMainKeyboard(ui, btnGo);
+        setUpMainKeyboard(ui, *this);
 
         updateCheck_.timer().start();
     });
@@ -207,19 +193,45 @@ void TfrmMain::FormResize()
         const int cw = width();
         const int ch = height();
         const int bottomRowHeight = btnGo->height();
-        setWidth(ui.listOutput, cw - 2 * ui.listOutput->x());
-        setHeight(ui.listOutput, ch - ui.listOutput->y()
-                                     - (bottomRowHeight + margins.bottom + margins.aboveBottomRow));
-        setWidth(ui.listFiles, cw - 2 * ui.listFiles->x());
-        setLeft(ui.btnDeleteFile, ui.listFiles->x() + ui.listFiles->width());
-        setLeft(ui.btnAddFile, ui.listFiles->x() + ui.listFiles->width());
-        setWidth(ui.textDir, cw - 2 * ui.textDir->x());
-        setTop(ui.toggleCase, ch - (ui.toggleCase->height() + margins.bottom));
-        setTop(btnGo, ch - (btnGo->height() + margins.bottom));
-        setLeft(btnGo, cw - (btnGo->width() + margins.right));
-        setTop(panelUpdate, ch - (panelUpdate->height() + margins.bottom));
-        setLeft(panelUpdate, cw / 2 - panelUpdate->width() / 2);
-        setLeft(ui.btnAbout, cw - (ui.btnAbout->width() + margins.right));
+        const auto bottomRowTop = [&](QWidget *w) {
+            setTop(w, ch - (w->height() + margins.bottom));
+        };
+        const auto atRightMargin = [&](QWidget *w) {
+            setLeft(w, cw - (w->width() + margins.right));
+        };
+        // The layout rule, control by control as its row says; the file list's row comes before
+        // its buttons', which follow its right edge.
+        for (const MainControl &row : mainControls()) {
+            QWidget *w = mainControl(*this, row);
+            switch (w ? row.resize : ResizeRule::None) {
+            case ResizeRule::None:
+                break;
+            case ResizeRule::FillWidthAndHeight:
+                setHeight(w, ch - w->y()
+                                 - (bottomRowHeight + margins.bottom + margins.aboveBottomRow));
+                [[fallthrough]];
+            case ResizeRule::FillWidth:
+                setWidth(w, cw - 2 * w->x());
+                break;
+            case ResizeRule::BesideFileList:
+                setLeft(w, ui.listFiles->x() + ui.listFiles->width());
+                break;
+            case ResizeRule::Bottom:
+                bottomRowTop(w);
+                break;
+            case ResizeRule::BottomRight:
+                bottomRowTop(w);
+                atRightMargin(w);
+                break;
+            case ResizeRule::BottomCentre:
+                bottomRowTop(w);
+                setLeft(w, cw / 2 - w->width() / 2);
+                break;
+            case ResizeRule::Right:
+                atRightMargin(w);
+                break;
+            }
+        }
     });
 }
 

@@ -78,9 +78,9 @@ protected:
 private:
     friend void applyMainLayout(TForm &form);
 
-    // The designed controls FormCreate moves onto panelMain, in the designed order.
+    // The designed controls FormCreate moves onto panelMain, and the controls a run locks, as
+    // their rows in main_control_rows.h say.
     QList<QWidget *> panelControls() const;
-    // The controls that take the user's input, every one locked while a run is under way.
     QList<QWidget *> inputs() const;
     // Everything Go and the undo share: the job started, the caption and the undo told.
     void startRun(BackgroundRun::Job job);

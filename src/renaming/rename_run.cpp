@@ -58,36 +58,65 @@ void ApplyCase(std::string_view name, CaseMode mode, std::string &changed)
     applyCaseInPlace(changed, mode);
 }
 
-void RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine,
-               RunJournal *journal)
+namespace {
+
+// The dry run's listing: read through the directory alone, as the run's probe is a step.
+ListingEnd listWithoutSteps(FileServices &files, const std::string &directory,
+                            DirectoryListing &entries)
+{
+    std::string reason;
+    const std::unique_ptr<DirectoryAccess> access = files.openDirectory(directory, reason);
+    return access ? access->EnumerateEntries(entries) : ListingEnd::CannotStart;
+}
+
+} // namespace
+
+RunSummary RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine,
+                     RunJournal *journal)
 {
     CaseMover mover(files);
+    RunSummary summary;
     std::string line;
     auto logAttempt = [&](std::string_view oldDirectory, std::string_view oldName,
                           std::string_view newDirectory, std::string_view newName,
                           const MoveOutcome &outcome) {
+        // A dry run's line is no attempt, unless the run would refuse without a step.
+        if (!request.dryRun || !outcome.ok)
+            ++summary.attempts;
+        if (!outcome.ok)
+            ++summary.failed;
         if (!onLine)
             return;
         writeRunLogLine(line, oldDirectory, oldName, newDirectory, newName, outcome);
+        if (request.dryRun && outcome.ok)
+            line.append(DryRunMark);
         onLine(line);
+    };
+    // A dry run makes no step; what it cannot know before acting is not told.
+    auto moveOrMark = [&](const std::string &directory, const std::string &name,
+                          const std::string &newName) {
+        return request.dryRun ? MoveOutcome{} : mover.move(directory, name, newName);
     };
     // Only a change of name is kept: an entry whose name was already right was not touched.
     auto keep = [&](const std::string &directory, const std::string &name,
                     const std::string &newName, std::uint64_t listedNumber,
                     const MoveOutcome &outcome) {
-        if (journal && outcome.ok && newName != name)
+        if (journal && !request.dryRun && outcome.ok && newName != name)
             journal->renamed(directory, name, newName, listedNumber);
         return outcome;
     };
 
     if (request.renameMode == RenameMode::Directory) {
-        if (!files.IsExistingDirectory(request.directoryText))
-            return;
+        if (!files.IsExistingDirectory(request.directoryText)) {
+            summary.listing = ListingEnd::CannotStart;
+            return summary;
+        }
         const std::string prefix = DirectoryPrefix(request.directoryText, request.style);
         // The walk and the renames go through one open directory. A listing that cannot start
         // processes nothing; one that stops part-way processes what it read.
         DirectoryListing entries;
-        mover.list(prefix, entries);
+        summary.listing =
+            request.dryRun ? listWithoutSteps(files, prefix, entries) : mover.list(prefix, entries);
         std::string name, newName; // the entry's names, in buffers reused for every entry
         for (const DirectoryListing::Entry entry : entries) {
             // The directory flag alone marks a plain directory (and "." and ".."): left alone, as
@@ -96,10 +125,12 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
                 continue;
             name.assign(entry.name);
             ApplyCase(name, request.caseMode, newName);
+            if (request.dryRun && newName == name)
+                continue;
             // A name that stands in for one without an exact spelling is never acted on.
             logAttempt(prefix, name, prefix, newName,
                        entry.exactName ? keep(prefix, name, newName, entry.fileNumber,
-                                              mover.move(prefix, name, newName))
+                                              moveOrMark(prefix, name, newName))
                                        : MoveOutcome{false, UnconvertibleNameReason});
         }
     } else {
@@ -115,11 +146,14 @@ void RenameRun(const RenameRequest &request, FileServices &files, const LogLineS
                 || !mover.isExistingFile(parts.directory, parts.name, &number))
                 continue;
             ApplyCase(parts.name, request.caseMode, newName);
+            if (request.dryRun && newName == parts.name)
+                continue;
             logAttempt(listed, {}, parts.directory, newName,
                        keep(parts.directory, parts.name, newName, number,
-                            mover.move(parts.directory, parts.name, newName)));
+                            moveOrMark(parts.directory, parts.name, newName)));
         }
     }
+    return summary;
 }
 
 } // namespace vastrel

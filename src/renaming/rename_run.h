@@ -30,6 +30,22 @@ struct RenameRequest {
     std::string directoryText; // as typed: not trimmed, not normalised
     std::vector<std::string> fileList;
     PathStyle style = NativePathStyle;
+    // Only the lines of the entries that would change, each marked with DryRunMark, and no step:
+    // the listing is read without the probe a run makes.
+    bool dryRun = false;
+};
+
+// What ends each line of a dry run, in place of a step's outcome.
+inline constexpr const char *DryRunMark = " (not done: dry run)";
+
+// What a run did, beyond its lines: for a caller without a window, which reports it in its exit
+// status.
+struct RunSummary {
+    std::size_t attempts = 0;
+    std::size_t failed = 0;
+    // How the directory's listing ended (CannotStart where the directory is none); files mode
+    // reads none and leaves it Complete.
+    ListingEnd listing = ListingEnd::Complete;
 };
 
 using LogLineSink = std::function<void(const std::string &line)>;
@@ -47,9 +63,10 @@ void writeRunLogLine(std::string &line, std::string_view oldDirectory, std::stri
 
 // Renames as asked and hands each log line to onLine right after its attempt; the caller keeps
 // the lines (the window's log does). Nothing is reported beyond the lines: a failed rename says
-// so in its own. Each rename that changed a name goes into journal, when there is one.
-void RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine,
-               RunJournal *journal = nullptr);
+// so in its own. Each rename that changed a name goes into journal, when there is one. A sink
+// may end the run between two attempts by throwing; the exception passes on.
+RunSummary RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine,
+                     RunJournal *journal = nullptr);
 
 // The log's extent only grows: the larger of the current extent and the width of each line, as
 // measure gives it, first to last.

@@ -23,14 +23,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Changes the letter case of file names: every entry of a directory, or a list of files, to upper or lower case. Nothing is renamed until Go is pressed.</source>
-        <translation>Ändert die Groß- und Kleinschreibung von Dateinamen: jeden Eintrag eines Verzeichnisses oder eine Liste von Dateien in Groß- oder Kleinbuchstaben. Umbenannt wird erst, wenn Los gedrückt wird.</translation>
-    </message>
-    <message>
-        <source>The folder the directory field shows at start.</source>
-        <translation>Der Ordner, den das Verzeichnisfeld beim Start zeigt.</translation>
-    </message>
-    <message>
         <source>directory</source>
         <translation>Verzeichnis</translation>
     </message>
@@ -53,6 +45,99 @@
     <message>
         <source>Shows the name and version and ends.</source>
         <translation>Zeigt Name und Version und endet.</translation>
+    </message>
+    <message>
+        <source>With --lower or --upper the run is made without a window: every entry of the directory, or with --files each file named, as the window&apos;s Go does. Each attempt writes its log line to standard output, as the window&apos;s log shows it, and nothing else goes there. Exit status: 0 when every attempt succeeded, 1 when any failed (its line says why), when a named file is not a file, or when the directory cannot be read; 2 for a wrong argument or a directory that is none. A run stopped by Ctrl+C ends after the attempt under way, with exit status 1.
+
+A dry run writes the line of each entry that would change, marked as not done, and changes nothing. It cannot promise what the run finds only when it acts: another program&apos;s change meanwhile, or a volume that refuses a rename.
+
+Undo is the window&apos;s alone: a run without a window keeps nothing to undo.
+
+The toolkit&apos;s own options, such as -style, -platform or -reverse, are taken as in every Qt program.
+</source>
+        <translation>Mit --lower oder --upper geschieht der Lauf ohne Fenster: jeder Eintrag des Verzeichnisses oder, mit --files, jede genannte Datei, wie bei Los im Fenster. Jeder Versuch schreibt seine Protokollzeile auf die Standardausgabe, so wie das Protokoll des Fensters sie zeigt, und nichts anderes geht dorthin. Rückgabewert: 0, wenn jeder Versuch gelang, 1, wenn einer misslang (seine Zeile sagt, warum), eine genannte Datei keine Datei ist oder das Verzeichnis nicht gelesen werden kann; 2 bei einem falschen Argument oder einem Verzeichnis, das keines ist. Ein mit Strg+C angehaltener Lauf endet nach dem laufenden Versuch, mit Rückgabewert 1.
+
+Ein Probelauf schreibt die Zeile jedes Eintrags, der sich ändern würde, als nicht ausgeführt markiert, und ändert nichts. Er kann nicht versprechen, was der Lauf erst beim Handeln erfährt: die Änderung eines anderen Programms in der Zwischenzeit oder einen Datenträger, der eine Umbenennung verweigert.
+
+Rückgängig machen kann nur das Fenster: ein Lauf ohne Fenster behält nichts zum Rückgängigmachen.
+
+Die eigenen Optionen des Toolkits, etwa -style, -platform oder -reverse, werden wie in jedem Qt-Programm angenommen.
+</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>Nach &apos;%1&apos; fehlt ein Wert.</translation>
+    </message>
+    <message>
+        <source>Changes the letter case of file names: every entry of a directory, or a list of files, to upper or lower case. Without --lower or --upper the window opens, and nothing is renamed until Go is pressed.</source>
+        <translation>Ändert die Groß- und Kleinschreibung von Dateinamen: jeden Eintrag eines Verzeichnisses oder eine Liste von Dateien in Groß- oder Kleinbuchstaben. Ohne --lower oder --upper öffnet sich das Fenster, und umbenannt wird erst, wenn Los gedrückt wird.</translation>
+    </message>
+    <message>
+        <source>Renames to lower case without a window, then ends.</source>
+        <translation>Benennt ohne Fenster in Kleinbuchstaben um und endet dann.</translation>
+    </message>
+    <message>
+        <source>Renames to upper case without a window, then ends.</source>
+        <translation>Benennt ohne Fenster in Großbuchstaben um und endet dann.</translation>
+    </message>
+    <message>
+        <source>With --lower or --upper: the arguments are files, each renamed in its own folder.</source>
+        <translation>Mit --lower oder --upper: die Argumente sind Dateien, jede wird in ihrem eigenen Ordner umbenannt.</translation>
+    </message>
+    <message>
+        <source>With --lower or --upper: writes the lines of the entries that would change, marked as not done, and renames nothing.</source>
+        <translation>Mit --lower oder --upper: schreibt die Zeilen der Einträge, die sich ändern würden, als nicht ausgeführt markiert, und benennt nichts um.</translation>
+    </message>
+    <message>
+        <source>The folder the directory field shows at start, or the one whose entries --lower or --upper renames.</source>
+        <translation>Der Ordner, den das Verzeichnisfeld beim Start zeigt, oder der, dessen Einträge --lower oder --upper umbenennt.</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>With --files: a file to rename.</source>
+        <translation>Mit --files: eine umzubenennende Datei.</translation>
+    </message>
+    <message>
+        <source>Only one of --lower and --upper can be asked.</source>
+        <translation>Nur eines von --lower und --upper kann verlangt werden.</translation>
+    </message>
+    <message>
+        <source>--files and --dry-run need --lower or --upper.</source>
+        <translation>--files und --dry-run brauchen --lower oder --upper.</translation>
+    </message>
+    <message>
+        <source>--files needs at least one file.</source>
+        <translation>--files braucht mindestens eine Datei.</translation>
+    </message>
+    <message>
+        <source>--lower and --upper need one directory, or --files and the files.</source>
+        <translation>--lower und --upper brauchen ein Verzeichnis oder --files und die Dateien.</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleRun</name>
+    <message>
+        <source>%1: &apos;%2&apos; is not a file; it was left out.</source>
+        <translation>%1: &apos;%2&apos; ist keine Datei; sie wurde ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1: the directory &apos;%2&apos; could not be read.</source>
+        <translation>%1: das Verzeichnis &apos;%2&apos; konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1: the directory &apos;%2&apos; could be read only in part; the entries not read were left as they are.</source>
+        <translation>%1: das Verzeichnis &apos;%2&apos; konnte nur zum Teil gelesen werden; die nicht gelesenen Einträge blieben, wie sie waren.</translation>
+    </message>
+    <message>
+        <source>%1: stopped after the attempt under way; the entries after the last line were not attempted.</source>
+        <translation>%1: nach dem laufenden Versuch angehalten; die Einträge nach der letzten Zeile wurden nicht versucht.</translation>
+    </message>
+    <message>
+        <source>%1: standard output could not be written; the run went on to its end.</source>
+        <translation>%1: die Standardausgabe konnte nicht geschrieben werden; der Lauf ging bis zu seinem Ende weiter.</translation>
     </message>
 </context>
 <context>

@@ -5,16 +5,15 @@
 // Every wait has a limit, the connection attempt and the name resolution included, and every
 // wait ends early, as a failure, when a stop is requested.
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <stop_token>
 #include <string>
 #include <string_view>
 
-namespace vastrel {
+#include "update/clock.h"
 
-using Clock = std::chrono::steady_clock;
+namespace vastrel {
 
 class TcpSocket {
 public:

@@ -10,7 +10,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "update/tcp_socket.h"
+#include "update/clock.h"
 
 namespace vastrel {
 

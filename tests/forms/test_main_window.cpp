@@ -27,6 +27,7 @@
 #include "designed_layout.h"
 #include "first_layout.h"
 #include "form_test_support.h"
+#include "forms/main_control_rows.h"
 #include "forms/t_frm_main.h"
 #include "http_test_server.h"
 #include "main_controls.h"
@@ -96,6 +97,7 @@ private slots:
 
     void firstLayout_data();
     void firstLayout();
+    void everyControlHasAFirstPlace();
     // The window as FormCreate leaves it.
     void createdControlsOnThePanels();
     void windowAndItsIdentity();
@@ -190,6 +192,21 @@ void TestMainWindow::firstLayout()
     if (geometry.width() == -1)
         geometry.setWidth(widget->sizeHint().width());
     QCOMPARE(widget->geometry(), geometry);
+}
+
+// The first layout names every control of the window's table, and nothing else but the panel
+// they lie on: a control added to the table has its designed place checked too.
+void TestMainWindow::everyControlHasAFirstPlace()
+{
+    QStringList rows{QStringLiteral("panelMain")};
+    for (const MainControl &row : mainControls())
+        rows << QString::fromLatin1(row.name);
+    QStringList places;
+    for (const FirstPlace &place : mainFirstLayout())
+        places << QString::fromLatin1(place.name);
+    rows.sort();
+    places.sort();
+    QCOMPARE(places, rows);
 }
 
 void TestMainWindow::createdControlsOnThePanels()

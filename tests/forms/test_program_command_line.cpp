@@ -3,7 +3,7 @@
 // toolkit connects to a display: it runs here with no display at all and the X11 platform asked
 // for, where reaching the toolkit would abort it. A start that would open the window ends there
 // with exit code 1 and says that no display was found, also when the display named does not
-// answer. A folder named on the command line shows in the
+// answer. A folder named on the command line, beside the toolkit's own options, shows in the
 // directory field of the real window on the Xvfb display, and nothing in it is renamed until Go.
 
 #include <QDir>
@@ -101,9 +101,13 @@ void TestProgramCommandLine::endsBeforeAnyWindow_data()
         << QStringList{"Unbekannte Option 'bogus'.",
                        "Mit 'vastrel --help' erhalten Sie weitere Informationen."}
         << QStringList{};
-    // The toolkit's own options are not the program's.
-    QTest::newRow("toolkit option") << QStringList{"-platform", "offscreen"} << "C" << 2
-                                    << QStringList{} << tryHelp << QStringList{};
+    // The toolkit's own options stand beside the program's, read as the toolkit reads them.
+    QTest::newRow("toolkit options")
+        << QStringList{"-style", "Fusion", "-reverse", "--version"} << "C" << 0
+        << QStringList{"Vastrel 2.0\n"} << QStringList{} << QStringList{};
+    QTest::newRow("toolkit option without its value")
+        << QStringList{dir, "-style"} << "C" << 2 << QStringList{}
+        << QStringList{"vastrel: Missing value after '-style'."} + tryHelp << QStringList{};
     QTest::newRow("--help-all") << QStringList{"--help-all"} << "C" << 2 << QStringList{}
                                 << QStringList{"Unknown option 'help-all'."} << QStringList{};
     QTest::newRow("two folders") << QStringList{dir, dir} << "C" << 2 << QStringList{}
@@ -130,6 +134,9 @@ void TestProgramCommandLine::endsBeforeAnyWindow_data()
     QTest::newRow("no display, the toolkit's default platform")
         << QStringList{dir} << "C" << 1 << QStringList{} << noDisplay
         << QStringList{"QT_QPA_PLATFORM="};
+    QTest::newRow("no display, X11 asked for by the toolkit's option")
+        << QStringList{"-platform", "xcb", dir} << "C" << 1 << QStringList{} << noDisplay
+        << QStringList{"QT_QPA_PLATFORM=offscreen"};
     QTest::newRow("no display, Wayland asked for")
         << QStringList{dir} << "C" << 1 << QStringList{} << noDisplay
         << QStringList{"QT_QPA_PLATFORM=wayland"};
@@ -181,7 +188,8 @@ void TestProgramCommandLine::directoryFillsField()
         QFile file(folder.filePath(FileName));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    const QString id = program.startMainWindow(Program, {folder.path()});
+    // The toolkit's option before the folder is the toolkit's.
+    const QString id = program.startMainWindow(Program, {"-style", "Fusion", folder.path()});
     QVERIFY2(!id.isEmpty(), qPrintable(program.failure()));
     const QPoint origin = DesignedLayout(QStringLiteral("main")).position();
     QImage screen;
