@@ -181,6 +181,13 @@ public:
     }
     // Whether any two listed names differ in case only.
     bool anyTwins() const { return twins_; }
+    // Whether `name` is known in exactly this spelling.
+    bool holds(std::string_view name) const
+    {
+        bool found = false;
+        forEachOf(name, [&](std::uint32_t index) { found = found || spelling(index) == name; });
+        return found;
+    }
     // Whether another listed name differs from this one in case only.
     bool twinned(std::string_view name) const
     {
@@ -307,6 +314,7 @@ struct CaseMover::Directory {
     std::optional<Spellings> names; // the run's own listing, kept current with its renames
     int readBacks = 0;
     bool waitedForStaleName = false;
+    bool hidesOpenTargets = false; // a rename onto an open spelling moved the probe aside
 
     bool readBacksSpent() const { return readBacks >= MaxReadBacks; }
 
@@ -351,6 +359,32 @@ struct CaseMover::Directory {
         return noReplace.result == StepResult::Unsupported ? CaseStep::Link : CaseStep::Temporary;
     }
 
+    // Whether a rename onto a spelling another program holds open moves the file aside first
+    // (libfuse without hard_remove, as exfat-fuse is mounted): the probe's file, stored as
+    // `stored`, is held open under `other` and respelled onto it. Where names fold that target is
+    // the file itself, which then waits under a hidden name until its last close; the probe's
+    // own file is the only one the run can try this on, as no other program knows of it.
+    bool learnHiding(const std::string &stored, const std::string &other)
+    {
+        const std::unique_ptr<HeldFile> held = access->holdOpen(other);
+        if (!held)
+            return false;
+        return access->renameInPlace(stored, other).result != StepResult::Done
+               && access->typeOf(other, Links::NotFollowed) == EntryType::None;
+    }
+
+    // The reason for a respell that failed: where the volume moves open targets aside and no
+    // spelling reaches the entry any more, the file may be waiting under the volume's hidden
+    // name, which the run cannot tell from another program's delete.
+    std::string respellFailure(const std::string &wanted, const StepOutcome &step)
+    {
+        if (step.result == StepResult::Unsupported)
+            return NoSafeRenameReason;
+        if (hidesOpenTargets && access->typeOf(wanted, Links::NotFollowed) == EntryType::None)
+            return step.reason + "; " + MovedAsideReason;
+        return step.reason;
+    }
+
     void knowNames()
     {
         if (names)
@@ -364,6 +398,28 @@ struct CaseMover::Directory {
     }
 
     bool twinned(const std::string &name) const { return names && names->twinned(name); }
+
+    // A name the listing showed already as asked: only a look, so that the line does not speak
+    // of an entry another program has removed since.
+    MoveOutcome stillThere(const std::string &name)
+    {
+        return access->typeOf(name, Links::NotFollowed) != EntryType::None ? MoveOutcome{}
+                                                                           : failed(GoneReason);
+    }
+
+    // Whether the run's own listing shows `name` stored in exactly this spelling, so that a name
+    // asked to stay as it is needs no step. A step it does not need is not harmless: a FUSE volume
+    // first moves an open target aside, and where names fold that target is the file itself.
+    // Where the listing hides stored spellings the run cannot tell, and makes the step.
+    bool listsStoredAs(const std::string &name)
+    {
+        if (rule == CaseRule::Respects)
+            return true; // a spelling reaches only itself
+        if (hidesSpellings || rule == CaseRule::Unknown)
+            return false;
+        knowNames();
+        return names && names->holds(name);
+    }
 
     // A spelling of `wanted` other than itself, to respell from in a directory that folds case:
     // the listed one where the run knows it, else the other case of every letter.
@@ -380,6 +436,17 @@ struct CaseMover::Directory {
     {
         if (names)
             names->renamed(from, to);
+    }
+
+    // Where the way back was refused too: the line names the fresh name only while it reaches an
+    // entry. A system that checks and then renames (Wine's own no-replace move) can have moved
+    // the file on while reporting a failure, and then the run cannot tell where it is.
+    MoveOutcome leftAs(const std::string &from, const std::string &fresh, const std::string &reason)
+    {
+        if (access->typeOf(fresh, Links::NotFollowed) == EntryType::None)
+            return failed(reason + "; " + WhereaboutsUnknownReason + fresh);
+        note(from, fresh);
+        return failed(reason + "; left as " + fresh);
     }
 
     // What the one step that makes a change did, as the move's outcome.
@@ -532,10 +599,12 @@ MoveOutcome CaseMover::move(const std::string &directory, const std::string &nam
         // Not a change of case: a rename that never replaces is safe.
         return withoutReplacing(dir, name, wanted);
     }
+    probe(dir);
+    if (name == wanted && dir.listsStoredAs(name))
+        return dir.stillThere(name);
     // Either twin could be the one another spelling reaches: neither is touched.
     if (dir.twinned(name))
         return failed(TwinReason);
-    probe(dir);
     // Only the asked ASCII letters may change: where the listing hides stored spellings, any
     // other byte of the name may be stored otherwise than listed.
     if (dir.hidesSpellings && (hasNonAscii(name) || hasNonAscii(wanted)))
@@ -545,12 +614,8 @@ MoveOutcome CaseMover::move(const std::string &directory, const std::string &nam
 
     // Names are compared as they are spelled here, or that cannot be told: only a rename that
     // never replaces another entry.
-    if (name == wanted) {
-        if (dir.rule == CaseRule::Unknown)
-            return failed(dir.probeFailure);
-        return dir.access->typeOf(name, Links::NotFollowed) != EntryType::None ? MoveOutcome{}
-                                                                               : failed(GoneReason);
-    }
+    if (name == wanted)
+        return failed(dir.probeFailure);
     return withoutReplacing(dir, name, wanted);
 }
 
@@ -598,6 +663,9 @@ void CaseMover::probe(Directory &dir, const Listing &whileMade)
     } else if (second.result == StepResult::Taken) {
         dir.rule = CaseRule::Folds;
         dir.caseStep = dir.learnCaseStep(name, other);
+        // Only the plain rename onto another spelling meets what another program holds open.
+        if (dir.caseStep == CaseStep::InPlace)
+            dir.hidesOpenTargets = dir.learnHiding(other, name);
     } else {
         dir.probeFailure = second.reason;
     }
@@ -626,6 +694,8 @@ MoveOutcome CaseMover::respellFolding(Directory &dir, const std::string &name,
         break;
     case CaseStep::InPlace:
         step = dir.access->renameInPlace(from, wanted);
+        if (step.result != StepResult::Done)
+            return failed(dir.respellFailure(wanted, step));
         break;
     case CaseStep::Temporary:
         if (dir.noReplaceMissing)
@@ -673,12 +743,9 @@ MoveOutcome CaseMover::throughTemporary(Directory &dir, const std::string &from,
     }
     if (dir.access->renameNoReplace(temporary, from).result == StepResult::Done)
         return failed(step.reason);
-    dir.note(from, temporary);
-    return failed(step.reason + "; left as " + temporary);
+    return dir.leftAs(from, temporary, step.reason);
 }
 
-// Keeps the original name recognisable, so an entry left there by a crash can be named back by
-// hand, and holds a token no other program can foresee, so none can have made it.
 // Whether the directory's volume has links, tried once on a file of the run's own.
 bool CaseMover::linksWork(Directory &dir)
 {
@@ -731,10 +798,11 @@ MoveOutcome CaseMover::throughLink(Directory &dir, const std::string &from,
         dir.access->removeFile(fresh);
         return failed(reason);
     }
-    dir.note(from, fresh);
-    return failed(reason + "; left as " + fresh);
+    return dir.leftAs(from, fresh, reason);
 }
 
+// Keeps the original name recognisable, so an entry left there by a crash can be named back by
+// hand, and holds a token no other program can foresee, so none can have made it.
 std::string CaseMover::temporaryName(const std::string &stored)
 {
     const std::string suffix =

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The run's MovePath: renames that change only the ASCII case of one name in its own directory,
-// at about the cost of the system's own renames on every kind of volume.
+// The moves of the run and the undo: renames that change only the ASCII case of one name in its
+// own directory, at about the cost of the system's own renames on every kind of volume.
 //
 // The only steps a move makes, and no other:
 //   A. an atomic no-replace rename (renameNoReplace), refused where the target reaches an entry;
@@ -85,6 +85,15 @@ inline constexpr const char *TwinReason = "another entry's name differs from thi
 // bytes beyond ASCII, whose stored spelling a case change could alter unseen.
 inline constexpr const char *HiddenSpellingReason =
     "this volume does not list the stored spelling of a name with non-ASCII characters";
+// Added to the reason where a respell failed on a volume that moves a file another program
+// holds open aside before a rename onto it (exfat-fuse) and the entry is gone from its name.
+inline constexpr const char *MovedAsideReason =
+    "the volume may have moved the file to a hidden .fuse_hidden name, which it deletes when the "
+    "program holding the file open closes it";
+// Added to the reason, before the temporary name, where a move could not be put back and its
+// temporary name no longer reaches the file either.
+inline constexpr const char *WhereaboutsUnknownReason =
+    "where the file is now cannot be told; it is no longer under ";
 // The reason logged where a move is asked for a name of the program's own kind.
 inline constexpr const char *OwnNameReason = "the name is a temporary name of this program";
 

@@ -81,6 +81,12 @@ enum class EntryType : unsigned char {
 // Whether a final symbolic link is followed.
 enum class Links : unsigned char { NotFollowed, Followed };
 
+// A file held open; closed when this goes.
+class HeldFile {
+public:
+    virtual ~HeldFile() = default;
+};
+
 // One directory, opened once for a run's work in it. Names are single path components. Where
 // the platform can, the directory itself is held open, so every step lands in the directory
 // whose behaviour was learned even if another program moves it away meanwhile.
@@ -123,6 +129,10 @@ public:
     // Removes a name. Only ever asked for a name of the run's own that no other program can
     // foresee.
     virtual StepOutcome removeFile(const std::string &name) = 0;
+    // Opens `name` for reading, as another program would, and keeps it open while the handle
+    // lives; null where it cannot be opened or the platform keeps no such handle here. Only ever
+    // asked for a probe's file of the run's own.
+    virtual std::unique_ptr<HeldFile> holdOpen(const std::string &) { return nullptr; }
 };
 
 class FileServices {

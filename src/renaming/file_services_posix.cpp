@@ -130,6 +130,17 @@ EntryType typeOfMode(mode_t mode)
 
 // The directory is held open, so every step of a run lands in the directory whose behaviour the
 // run learned, even when another program moves it away or puts another in its place.
+class OpenFile final : public HeldFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() override { ::close(fd_); }
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+
+private:
+    int fd_;
+};
+
 class PosixDirectory final : public DirectoryAccess {
 public:
     PosixDirectory(int fd, std::string path, const struct stat &opened)
@@ -212,7 +223,8 @@ public:
     // open under the wanted spelling makes libfuse move that very file to a ".fuse_hidden…" name
     // before the rename and delete it at the last close: `exec 3<report.txt; mv REPORT.TXT
     // report.txt; exec 3<&-` loses it with no code of ours. That volume has neither the
-    // no-replace flag nor links, so no other allowed step exists there.
+    // no-replace flag nor links, so no other allowed step exists there; the mover takes no step
+    // for a name already as asked, and its probe learns whether the volume does this.
     StepOutcome renameInPlace(const std::string &from, const std::string &to) override
     {
         if (!usable(from) || !usable(to))
@@ -255,6 +267,16 @@ public:
         if (::unlinkat(fd_, name.c_str(), 0) != 0)
             return {StepResult::Failed, reasonText(errno)};
         return {};
+    }
+
+    std::unique_ptr<HeldFile> holdOpen(const std::string &name) override
+    {
+        if (!usable(name))
+            return nullptr;
+        const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            return nullptr;
+        return std::make_unique<OpenFile>(fd);
     }
 
 private:

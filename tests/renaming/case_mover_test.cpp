@@ -474,6 +474,36 @@ TEST_P(EveryVolume, ListedPathTypedInAnotherCaseGetsTheSpellingAskedFor)
     EXPECT_LE(dir->listings, 4);
 }
 
+// A name already as asked takes no step at all, walked or typed, twin or not, where the listing
+// shows stored spellings: on a FUSE volume a rename onto a spelling another program holds open
+// first moves what that spelling reaches aside, and where names fold that is the file itself.
+TEST_P(EveryVolume, NameAlreadyAsAskedTakesNoStep)
+{
+    const Behaviour &behaviour = GetParam();
+    if (behaviour.listsFolded)
+        GTEST_SKIP() << "the listing hides stored spellings: no name is known to be as asked";
+    FakeVolume volume;
+    std::shared_ptr<FakeDir> dir = volume.make("/v/d/", behaviour);
+    dir->add("DONE.TXT", "done");
+    dir->add("todo.txt", "todo");
+    std::vector<std::string> touched;
+    dir->onStep = [&](const Step &step) -> std::optional<StepOutcome> {
+        if (folded(step.from) == "done.txt" || folded(step.to) == "done.txt")
+            touched.push_back(step.kind + " " + step.from + " -> " + step.to);
+        return std::nullopt;
+    };
+    std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), "/v/d/DONE.TXT >> /v/d/DONE.TXT");
+    if (behaviour.canRename) {
+        EXPECT_EQ(lines.back(), "/v/d/todo.txt >> /v/d/TODO.TXT") << "the job is done";
+    }
+    lines = runFiles(volume, {"/v/d/DONE.TXT"}, CaseMode::Upper);
+    EXPECT_EQ(lines, std::vector<std::string>{"/v/d/DONE.TXT >> /v/d/DONE.TXT"});
+    EXPECT_EQ(touched, std::vector<std::string>{});
+    EXPECT_EQ(dir->contentsOf("DONE.TXT"), "done");
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, EveryVolume,
                          ::testing::Values(Ext4, ExfatFuse, FatFuse, LinuxFat, Ntfs, WineVolume,
                                            WineOnExfat, NoFlagRespectsCase, NoFlagNoLinks,
@@ -511,8 +541,8 @@ TEST(CaseMoverListings, TypedNamesOnAVolumeThatRespectsCaseNeedNoLookup)
     EXPECT_EQ(dir->names(), photoNames(60, CaseMode::Upper));
 }
 
-// readme beside README: the listing shows both, so neither is touched and both lines say why,
-// at no step and no listing beyond the walk's own.
+// readme beside README: the listing shows both, so neither is touched; the one to change says
+// why, and the one already as asked needs nothing. No step and no listing beyond the walk's own.
 TEST(CaseMoverTwins, ListedTwinsAreNeverTouched)
 {
     for (const Behaviour &behaviour : {Ext4, WineVolume}) {
@@ -524,11 +554,10 @@ TEST(CaseMoverTwins, ListedTwinsAreNeverTouched)
         }
         dir->add("single.txt", "single");
         const std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
-        EXPECT_EQ(failedLines(lines), 600u) << behaviour.name;
+        EXPECT_EQ(failedLines(lines), 300u) << behaviour.name;
         EXPECT_EQ(lines.front(),
                   "/v/d/img_000.jpg >> /v/d/IMG_000.JPG (failed: " + std::string(TwinReason) + ")");
-        EXPECT_EQ(lines[1],
-                  "/v/d/IMG_000.JPG >> /v/d/IMG_000.JPG (failed: " + std::string(TwinReason) + ")");
+        EXPECT_EQ(lines[1], "/v/d/IMG_000.JPG >> /v/d/IMG_000.JPG");
         EXPECT_EQ(lines.back(), "/v/d/single.txt >> /v/d/SINGLE.TXT") << behaviour.name;
         EXPECT_LE(dir->listings, 3) << behaviour.name;
         EXPECT_LE(dir->steps, 4 + volume.pauses) << "only the single entry moves";
@@ -796,6 +825,29 @@ TEST(CaseMoverIntruder, NameTakenBetweenTheStepsLeavesBothAndSaysWhere)
     EXPECT_EQ(dir->entries.size(), 21u);
     EXPECT_EQ(failedLines(lines), 1u);
     EXPECT_EQ(dir->replaced, 0);
+}
+
+// Wine's no-replace move checks the target and then renames: a file the host made in between is
+// replaced and the move still fails. The way back then finds no temporary, and the line does
+// not name one.
+TEST(CaseMoverIntruder, SecondStepThatMovedTheFileAndFailedNamesNoTemporary)
+{
+    FakeVolume volume;
+    std::shared_ptr<FakeDir> dir = photos(volume, WineVolume, 3);
+    dir->onStep = [&](const Step &step) -> std::optional<StepOutcome> {
+        if (step.to != "IMG_001.JPG" || step.from.find(".vastrel-") == std::string::npos)
+            return std::nullopt;
+        dir->add("IMG_001.JPG", "host");
+        dir->entries.erase(dir->entries.begin() + dir->find("IMG_001.JPG"));
+        dir->rename(step.from, step.to);
+        return StepOutcome{StepResult::Failed, "Not enough memory"};
+    };
+    const std::vector<std::string> lines = runDirectory(volume, "/v/d", CaseMode::Upper);
+    const std::string start = "/v/d/img_001.jpg >> /v/d/IMG_001.JPG (failed: Not enough memory; "
+                              + std::string(WhereaboutsUnknownReason) + "img_001.jpg.vastrel-77-";
+    EXPECT_EQ(lines[1].rfind(start, 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].find("left as"), std::string::npos) << lines[1];
+    EXPECT_EQ(dir->contentsOf("IMG_001.JPG"), photo(1));
 }
 
 TEST(CaseMoverIntruder, SecondStepRefusedAndPutBackSaysOnlyWhy)

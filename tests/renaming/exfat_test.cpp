@@ -251,11 +251,67 @@ void recreatedNamesLoseNothing(const TempDir &dir)
 
 TEST_F(ExfatVolume, AnotherProgramRecreatingNamesLosesNothing) { recreatedNamesLoseNothing(dir()); }
 
+// Files another program holds open under their stored spellings, some already as asked, walked
+// and listed. exfat-fuse first moves an open target aside before a rename onto it, and every
+// spelling there reaches the one file: a name that needs no change takes no step, one that
+// needs a change is renamed onto a spelling nobody holds. An open descriptor of this process
+// counts as another program's for the volume. Nothing is lost when the files are let go.
+TEST_F(ExfatVolume, FilesHeldOpenUnderTheirStoredSpellingsAreKept)
+{
+    const std::vector<std::string> stored{"thesis.txt",   "notes.md",     "a.txt",
+                                          "b.txt",        "IMG_0001.JPG", "IMG_0002.JPG",
+                                          "IMG_0003.JPG", "IMG_0004.JPG", "Report.TXT"};
+    for (const bool walk : {true, false}) {
+        for (const CaseMode mode : {CaseMode::Lower, CaseMode::Upper}) {
+            std::vector<int> held;
+            std::vector<std::string> list, wanted;
+            for (const std::string &name : stored) {
+                dir().write(name, "contents of " + name);
+                held.push_back(::open(testing::pathFrom(dir().prefix() + name).c_str(), O_RDONLY));
+                ASSERT_GE(held.back(), 0) << name;
+                list.push_back(dir().prefix() + name);
+                wanted.push_back(ApplyCase(name, mode));
+            }
+            const RunLog result = walk ? runDirectory(dir().text(), mode) : runFiles(list, mode);
+            for (const int fd : held)
+                ::close(fd);
+            EXPECT_EQ(failedLines(result.lines), 0u) << result.lines.front();
+            EXPECT_EQ(result.lines.size(), stored.size());
+            EXPECT_EQ(dir().names(), sorted(wanted)) << "walk " << walk;
+            for (std::size_t i = 0; i < stored.size(); ++i) {
+                EXPECT_EQ(dir().read(wanted[i]), "contents of " + stored[i]) << wanted[i];
+                std::filesystem::remove(dir().at(wanted[i]));
+            }
+        }
+    }
+}
+
 // The same on the temporary folder's volume, which respects case here.
 TEST(RecreatedNames, OnAVolumeThatRespectsCaseLoseNothing)
 {
     TempDir dir;
     recreatedNamesLoseNothing(dir);
+}
+
+// The one exposure left: held open under exactly the spelling asked for while stored in
+// another, the file goes aside at the rename by the volume's own doing. The line says where it
+// may be, and it is there for as long as the other program holds it.
+TEST_F(ExfatVolume, FileHeldUnderTheAskedSpellingIsNamedWhereTheVolumePutIt)
+{
+    dir().write("Report.TXT", "report");
+    const int held = ::open(testing::pathFrom(dir().prefix() + "report.txt").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    const RunLog result = runDirectory(dir().text(), CaseMode::Lower);
+    const std::vector<std::string> names = dir().names();
+    ::close(held);
+    ASSERT_EQ(result.lines.size(), 1u);
+    if (names == std::vector<std::string>{"report.txt"})
+        GTEST_SKIP() << "this mount does not move open targets aside (hard_remove)";
+    EXPECT_EQ(result.lines.front(), arrow("Report.TXT", "report.txt")
+                                        + " (failed: No such file or directory; " + MovedAsideReason
+                                        + ")");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names.front().rfind(".fuse_hidden", 0), 0u) << names.front();
 }
 
 #endif

@@ -39,6 +39,10 @@ struct Behaviour {
     // file another program has since replaced through another spelling, while renames and
     // unlinks go by name; and the volume gives a gone file's number to the next file made.
     bool foldsUnseen = false;
+    // libfuse's path interface without hard_remove (exfat-fuse): a rename onto a name open
+    // elsewhere first moves what that name reaches to a hidden name, removed at its last close;
+    // where names fold that is the renamed file itself.
+    bool hidesOpenTargets = false;
 };
 
 using testing::folded;
@@ -94,6 +98,54 @@ public:
     // file, and the numbers of gone files, which the volume gives again.
     std::map<std::pair<int, std::string>, int> cached;
     std::vector<int> freedNumbers;
+    // Spellings held open, as libfuse keeps its nodes: by the exact name opened, following a
+    // rename of that very name.
+    struct Hold {
+        int id;
+        int dir;
+        std::string name;
+        std::string hiddenBy; // who renamed onto it while open, where it was moved aside
+    };
+    std::vector<Hold> holds;
+    int nextHold = 1;
+    int hiddenNames = 0;
+
+    // Opens a name and keeps it open: none where it reaches nothing.
+    std::optional<int> hold(const Dir &dir, const std::string &name)
+    {
+        if (find(dir, name) < 0)
+            return std::nullopt;
+        holds.push_back({nextHold, dir.id, name, {}});
+        return nextHold++;
+    }
+    bool heldOpen(const Dir &dir, const std::string &name) const
+    {
+        return std::any_of(holds.begin(), holds.end(),
+                           [&](const Hold &h) { return h.dir == dir.id && h.name == name; });
+    }
+    // Closes one hold; at the last close of a name moved aside, that name is removed.
+    void release(int id)
+    {
+        const auto it =
+            std::find_if(holds.begin(), holds.end(), [&](const Hold &h) { return h.id == id; });
+        if (it == holds.end())
+            return;
+        const Hold closed = *it;
+        holds.erase(it);
+        if (closed.hiddenBy.empty() || heldOpen(dirs.at(closed.dir), closed.name))
+            return;
+        Dir &dir = dirs.at(closed.dir);
+        if (const int at = find(dir, closed.name); at >= 0) {
+            drop(dir, at, closed.hiddenBy, "rename onto a name held open, which went aside");
+            changes.push_back(closed.hiddenBy);
+        }
+    }
+    // Every program lets go of what it holds.
+    void releaseAll()
+    {
+        while (!holds.empty())
+            release(holds.front().id);
+    }
 
     int makeDir(const std::string &prefix, const Behaviour &behaviour)
     {
@@ -241,6 +293,8 @@ public:
             return ENOENT;
         if (who != ByProgram && !toolKind(dir.links[static_cast<std::size_t>(at)].name))
             forbidden.push_back(who + " unlinked " + name + ", a name another program can reach");
+        if (dir.behaviour.hidesOpenTargets && heldOpen(dir, name))
+            return hideTarget(dir, name, who);
         drop(dir, at, who, "unlink " + name);
         cached.erase({dir.id, name});
         changes.push_back(who);
@@ -278,6 +332,9 @@ public:
         const int target = find(dir, to);
         if (target >= 0 && target != source)
             return EEXIST;
+        // An open name that reaches nothing: moving it aside fails, and so does the rename.
+        if (target < 0 && dir.behaviour.hidesOpenTargets && heldOpen(dir, to))
+            return ENOENT;
         if (target == source && dir.links[static_cast<std::size_t>(source)].name != to) {
             if (dir.behaviour.noReplaceSelf == Self::Refuse)
                 return EEXIST;
@@ -285,6 +342,7 @@ public:
                 return 0;
         }
         respell(dir, source, to, who);
+        followHolds(dir, from, to);
         return 0;
     }
     // rename(2): replaces whatever the target reaches.
@@ -302,6 +360,13 @@ public:
             && !(toolKind(to) && target < 0))
             forbidden.push_back(who + " renamed " + from + " to " + to
                                 + " with a plain rename, which replaces what the name reaches");
+        if (dir.behaviour.hidesOpenTargets && heldOpen(dir, to)) {
+            if (const int error = hideTarget(dir, to, who))
+                return error;
+            if (find(dir, from) < 0)
+                return ENOENT; // it was the file itself
+            return renamePlain(dir, from, to, who);
+        }
         if (target == source) {
             if (dir.links[static_cast<std::size_t>(source)].name != to
                 && dir.behaviour.plainSelf == Self::Respell)
@@ -320,6 +385,7 @@ public:
         }
         const int moved = dir.links[static_cast<std::size_t>(source)].inode;
         respell(dir, source, to, who);
+        followHolds(dir, from, to);
         if (dir.behaviour.foldsUnseen) {
             // The spelling renamed by takes what the system remembered for it to the new name;
             // every other spelling keeps what it remembered.
@@ -343,6 +409,32 @@ private:
     std::shared_ptr<const State> snapshot_;
     std::size_t snapshotAt_ = 0;
 
+    // Moves what a held name reaches to a hidden name of the volume's own, to remove at its
+    // last close.
+    int hideTarget(Dir &dir, const std::string &name, const std::string &who)
+    {
+        const int at = find(dir, name);
+        if (at < 0)
+            return ENOENT;
+        const std::string hidden = ".fuse_hidden" + std::to_string(++hiddenNames);
+        dir.links[static_cast<std::size_t>(at)].name = hidden;
+        changes.push_back(who);
+        for (Hold &h : holds) {
+            if (h.dir == dir.id && h.name == name) {
+                h.name = hidden;
+                h.hiddenBy = who;
+            }
+        }
+        return 0;
+    }
+    // A held name renamed keeps its hold under the new name.
+    void followHolds(const Dir &dir, const std::string &from, const std::string &to)
+    {
+        for (Hold &h : holds) {
+            if (h.dir == dir.id && h.name == from)
+                h.name = to;
+        }
+    }
     void respell(Dir &dir, int at, const std::string &to, const std::string &who)
     {
         Link &link = dir.links[static_cast<std::size_t>(at)];
@@ -395,6 +487,7 @@ public:
     StepOutcome linkNew(const std::string &existing, const std::string &name) override;
     StepOutcome createNew(const std::string &name) override;
     StepOutcome removeFile(const std::string &name) override;
+    std::unique_ptr<HeldFile> holdOpen(const std::string &name) override;
 
 private:
     Volume::Dir &dir() const;
@@ -511,6 +604,27 @@ inline StepOutcome HeldDirectory::removeFile(const std::string &name)
     const StepOutcome outcome = stepOutcome(services_.volume.unlink(dir(), name, services_.tag));
     return outcome.result == StepResult::Taken ? StepOutcome{StepResult::Failed, outcome.reason}
                                                : outcome;
+}
+
+class FakeHeldFile final : public HeldFile {
+public:
+    FakeHeldFile(Volume &volume, int id) : volume_(volume), id_(id) {}
+    ~FakeHeldFile() override { volume_.release(id_); }
+    FakeHeldFile(const FakeHeldFile &) = delete;
+    FakeHeldFile &operator=(const FakeHeldFile &) = delete;
+
+private:
+    Volume &volume_;
+    int id_;
+};
+
+inline std::unique_ptr<HeldFile> HeldDirectory::holdOpen(const std::string &name)
+{
+    services_.call("open " + name);
+    const std::optional<int> id = services_.volume.hold(dir(), name);
+    if (!id)
+        return nullptr;
+    return std::make_unique<FakeHeldFile>(services_.volume, *id);
 }
 
 } // namespace vastrel::fake

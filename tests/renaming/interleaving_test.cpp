@@ -44,7 +44,8 @@ const Behaviour ExfatFuse{.name = "exfat_fuse",
                           .noReplaceFlag = false,
                           .noReplaceSelf = Self::Refuse,
                           .plainSelf = Self::Respell,
-                          .hardLinks = false};
+                          .hardLinks = false,
+                          .hidesOpenTargets = true};
 const Behaviour LinuxFat{.name = "linux_fat",
                          .foldsCase = true,
                          .noReplaceFlag = true,
@@ -75,12 +76,14 @@ enum class Act {
     FolderReplaced, // the folder moved away and a new one of the same name put in its place
     FolderAside,
     FolderBack, // the folder moved away put back
+    HoldWanted, // the entry opened under the spelling the run is asked to make, and kept open
+    HoldOld,    // the same under its old spelling (a viewer showing it)
 };
 
-constexpr Act AllActs[] = {Act::CreateWanted,   Act::SaveOld,     Act::SaveOldThenNext,
-                           Act::AsideOld,       Act::Back,        Act::Respell,
-                           Act::DeleteOld,      Act::RunUpper,    Act::RunLower,
-                           Act::FolderReplaced, Act::FolderAside, Act::FolderBack};
+constexpr Act AllActs[] = {
+    Act::CreateWanted, Act::SaveOld,    Act::SaveOldThenNext, Act::AsideOld, Act::Back,
+    Act::Respell,      Act::DeleteOld,  Act::RunUpper,        Act::RunLower, Act::FolderReplaced,
+    Act::FolderAside,  Act::FolderBack, Act::HoldWanted,      Act::HoldOld};
 
 const char *actName(Act act)
 {
@@ -109,6 +112,10 @@ const char *actName(Act act)
         return "folder_aside";
     case Act::FolderBack:
         return "folder_back";
+    case Act::HoldWanted:
+        return "hold_wanted";
+    case Act::HoldOld:
+        return "hold_old";
     }
     return "?";
 }
@@ -156,8 +163,20 @@ public:
     {
         if (marks_.empty() || marks_.back().changes != volume_.changes.size())
             marks_.push_back({volume_.snapshot(), volume_.changes.size()});
+        if (!sinceListing_.empty() && sinceListing_.back().changes != volume_.changes.size())
+            sinceListing_.push_back(marks_.back());
     }
     void line(const std::string &line);
+    // The run reads a listing now: a name it shows already as asked needs no step, and its line
+    // speaks of the entry as listed, from the run's first listing on.
+    void listing(const std::string &call)
+    {
+        if (sinceListing_.empty()
+            && (call.rfind("EnumerateEntries", 0) == 0 || call.rfind("listNames", 0) == 0)) {
+            mark();
+            sinceListing_.push_back(marks_.back());
+        }
+    }
     std::vector<std::string> leftAs; // temporaries the failed lines name
 
 private:
@@ -177,17 +196,24 @@ private:
     const Services &services_;
     std::string tag_;
     std::vector<std::string> &problems_;
-    std::vector<Mark> marks_; // since the attempt began
+    std::vector<Mark> marks_;        // since the attempt began
+    std::vector<Mark> sinceListing_; // since the run's first listing
 };
 
 // "a >> b" with no failure: the entry the old path named during the attempt is stored exactly
-// as b now, or was so stored by this run before someone else changed it again.
+// as b now, or was so stored by this run before someone else changed it again. "a >> a" may
+// also speak of the entry as the run's listing showed it.
 void RunWatch::line(const std::string &line)
 {
     mark();
     const std::size_t arrow = line.find(" >> ");
     const std::string rest = line.substr(arrow + 4);
     const std::size_t failedAt = rest.find(" (failed: ");
+    const bool asListed = failedAt == std::string::npos
+                          && SplitFilePath(line.substr(0, arrow), PathStyle::Posix).name
+                                 == SplitFilePath(rest, PathStyle::Posix).name;
+    if (asListed && !sinceListing_.empty())
+        marks_.insert(marks_.begin(), sinceListing_.begin(), sinceListing_.end());
     if (failedAt != std::string::npos) {
         const std::size_t left = rest.find("left as ", failedAt);
         if (left != std::string::npos)
@@ -283,6 +309,7 @@ public:
             // What the call itself meets.
             if (acted)
                 watch.mark();
+            watch.listing(call);
         };
         RenameRequest request{strategy_.mode, strategy_.caseMode,
                               withoutSlash(strategy_.targetFolder), strategy_.fileList,
@@ -364,6 +391,11 @@ private:
                 volume_.moveDir(movedFolder, prefix);
             }
             break;
+        case Act::HoldWanted:
+        case Act::HoldOld:
+            if (dir)
+                volume_.hold(*dir, act == Act::HoldWanted ? wanted : old);
+            break;
         }
     }
 
@@ -372,7 +404,10 @@ private:
     {
         Services services(volume_, std::to_string(78 + otherRuns_++));
         RunWatch watch(volume_, services, outcome_.problems);
-        services.beforeCall = [&](const std::string &) { watch.mark(); };
+        services.beforeCall = [&](const std::string &call) {
+            watch.mark();
+            watch.listing(call);
+        };
         RenameRun({RenameMode::Directory,
                    mode,
                    withoutSlash(strategy_.targetFolder),
@@ -384,6 +419,8 @@ private:
 
     void checkVolume()
     {
+        // The other programs let go: what a volume moved aside while they held it goes now.
+        volume_.releaseAll();
         std::vector<std::string> &problems = outcome_.problems;
         for (const Loss &loss : volume_.losses) {
             if (loss.by != ByProgram)
@@ -433,12 +470,73 @@ std::string cellOf(const Strategy &strategy, const std::vector<Planned> &plan)
     return cell;
 }
 
-// Interleavings known to fail on this code, none now: a row names the strategy and the action
+// Interleavings known to fail on this code: a row names the strategy and the action
 // ("no_replace_lower | save_old"), or the first of two ("… | save_old + ..."), or the strategy
 // alone for the run with no action; VASTREL_INTERLEAVING_REPORT=1 prints such rows.
+//
+// Every row is the one exposure left: where a volume moves an open target aside (exfat-fuse), an
+// entry another program holds open under exactly the spelling asked for, while it is stored in
+// another, goes aside at the rename that gives it that spelling, and is gone at that program's
+// last close. Every way to give the entry that spelling ends with a rename onto it, and the volume
+// has neither the no-replace flag nor links, so closing it means giving up its case changes; the
+// line says where the file may be. An entry held under its stored spelling, or needing no change,
+// is never at risk (no step is made for it).
 const std::map<std::string, int> &expectedFailures()
 {
-    static const std::map<std::string, int> known;
+    static const std::map<std::string, int> known{
+        {"in_place_lower | create_wanted + ...", 91},
+        {"in_place_lower | save_old + ...", 95},
+        {"in_place_lower | save_old_then_next + ...", 95},
+        {"in_place_lower | back + ...", 91},
+        {"in_place_lower | respell + ...", 91},
+        {"in_place_lower | run_upper + ...", 91},
+        {"in_place_lower | run_lower + ...", 45},
+        {"in_place_lower | folder_replaced + ...", 25},
+        {"in_place_lower | folder_back + ...", 91},
+        {"in_place_lower | hold_wanted", 13},
+        {"in_place_lower | hold_wanted + ...", 1450},
+        {"in_place_lower | hold_old + ...", 91},
+        {"in_place_upper | create_wanted + ...", 91},
+        {"in_place_upper | save_old + ...", 95},
+        {"in_place_upper | save_old_then_next + ...", 95},
+        {"in_place_upper | back + ...", 91},
+        {"in_place_upper | respell + ...", 91},
+        {"in_place_upper | run_upper + ...", 45},
+        {"in_place_upper | run_lower + ...", 91},
+        {"in_place_upper | folder_replaced + ...", 25},
+        {"in_place_upper | folder_back + ...", 91},
+        {"in_place_upper | hold_wanted", 13},
+        {"in_place_upper | hold_wanted + ...", 1450},
+        {"in_place_upper | hold_old + ...", 91},
+        {"in_place_no_change | respell + ...", 92},
+        {"in_place_no_change | run_upper + ...", 92},
+        {"in_place_no_change | hold_wanted + ...", 20},
+        {"in_place_no_change | hold_old + ...", 20},
+        {"files_across_folding_folders | create_wanted + ...", 496},
+        {"files_across_folding_folders | save_old + ...", 496},
+        {"files_across_folding_folders | save_old_then_next + ...", 496},
+        {"files_across_folding_folders | back + ...", 496},
+        {"files_across_folding_folders | respell + ...", 496},
+        {"files_across_folding_folders | run_upper + ...", 496},
+        {"files_across_folding_folders | run_lower + ...", 496},
+        {"files_across_folding_folders | folder_replaced + ...", 829},
+        {"files_across_folding_folders | folder_back + ...", 496},
+        {"files_across_folding_folders | hold_wanted", 31},
+        {"files_across_folding_folders | hold_wanted + ...", 5516},
+        {"files_across_folding_folders | hold_old + ...", 496},
+        {"files_in_one_folding_folder | create_wanted + ...", 153},
+        {"files_in_one_folding_folder | save_old + ...", 153},
+        {"files_in_one_folding_folder | save_old_then_next + ...", 153},
+        {"files_in_one_folding_folder | back + ...", 153},
+        {"files_in_one_folding_folder | respell + ...", 153},
+        {"files_in_one_folding_folder | run_upper + ...", 153},
+        {"files_in_one_folding_folder | run_lower + ...", 153},
+        {"files_in_one_folding_folder | folder_replaced + ...", 318},
+        {"files_in_one_folding_folder | folder_back + ...", 153},
+        {"files_in_one_folding_folder | hold_wanted", 17},
+        {"files_in_one_folding_folder | hold_wanted + ...", 1834},
+        {"files_in_one_folding_folder | hold_old + ...", 153},
+    };
     return known;
 }
 
@@ -589,6 +687,7 @@ const std::vector<Strategy> &strategies()
         // The entry needs no change: what its line says rests on the probe's learning alone.
         overFolder("probe_respects_case", Ext4, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
         overFolder("probe_folds_case", LinuxFat, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
+        overFolder("in_place_no_change", ExfatFuse, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
         overFolder("hidden_listing", LowNtfs, CaseMode::Upper, {Ecole}, Ecole),
         // Listed in lower case: the run renames by a spelling the other program does not use.
         overFolder("folds_unseen_lower", LowNtfs, CaseMode::Lower, Report, "Report.TXT"),

@@ -75,7 +75,7 @@ TEST_F(Ntfs3g, UpperThenLowerThroughALink)
     ASSERT_EQ(dir().names().size(), 5u) << "ntfs-3g respects case";
 
     const RunLog upper = runDirectory(dir().text(), CaseMode::Upper);
-    EXPECT_EQ(failedLines(upper.lines), 2u) << "only the twins are refused";
+    EXPECT_EQ(failedLines(upper.lines), 1u) << "only the twin to change is refused";
     EXPECT_EQ(dir().names(), sorted({"A.TXT", "MIXED.CASE", "CAFé.TXT", "TWIN", "twin"}));
     const RunLog lower = runDirectory(dir().text(), CaseMode::Lower);
     EXPECT_EQ(dir().names(), sorted({"a.txt", "mixed.case", "café.txt", "TWIN", "twin"}));

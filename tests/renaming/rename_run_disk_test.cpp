@@ -169,7 +169,7 @@ TEST(RenameRunDiskPosix, ReadmeBesideREADMEKeepsBothAndSaysSo)
     const RunLog result = runDirectory(dir.text(), CaseMode::Upper);
     const std::string why = std::string(" (failed: ") + TwinReason + ")";
     EXPECT_EQ(sorted(result.lines),
-              sorted({arrow(p, "readme", "README") + why, arrow(p, "README", "README") + why}));
+              sorted({arrow(p, "readme", "README") + why, arrow(p, "README", "README")}));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"README", "readme"}));
     EXPECT_EQ(dir.read("readme"), "lower");
     EXPECT_EQ(dir.read("README"), "upper");

@@ -322,7 +322,7 @@ TEST(RenameRunDirectory, FailedMoveIsLoggedWithItsReasonAndTheRunGoesOn)
 }
 
 // Two listed names that differ in case only: a change of either could reach the other, so
-// neither is touched, and both lines say why.
+// neither is touched; the one to change says why, the one already as asked needs nothing.
 TEST(RenameRunDirectory, ListedTwinsAreRefusedUntouched)
 {
     FakeFiles files;
@@ -332,7 +332,7 @@ TEST(RenameRunDirectory, ListedTwinsAreRefusedUntouched)
     const std::string why = std::string(" (failed: ") + TwinReason + ")";
     EXPECT_EQ(run.lines,
               (std::vector<std::string>{"/srv/readme >> /srv/README" + why,
-                                        "/srv/README >> /srv/README" + why, "/srv/x >> /srv/X"}));
+                                        "/srv/README >> /srv/README", "/srv/x >> /srv/X"}));
     EXPECT_EQ(files.calls, (std::vector<std::string>{"dir? /srv", "probe /srv/", "list /srv/*",
                                                      "move /srv/x -> /srv/X"}));
 }

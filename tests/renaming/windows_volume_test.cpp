@@ -439,7 +439,8 @@ std::vector<std::string> namesIn(const fs::path &folder)
 
 // Wine over a Linux folder can show two entries whose names differ in case only, made outside
 // Wine. No move may merge them, nor send them through a temporary name (Wine would find the
-// other twin for the way back): each keeps its name and its contents, and says why.
+// other twin for the way back): each keeps its name and its contents; the one to change says
+// why, and the one already as asked needs nothing.
 TEST(WindowsTwinSpellings, BothEntriesKeepTheirNamesAndContents)
 {
     const fs::path folder = twinFolder("pair");
@@ -465,7 +466,7 @@ TEST(WindowsTwinSpellings, BothEntriesKeepTheirNamesAndContents)
     ASSERT_EQ(upper.lines.size(), 2u);
     const std::string why = std::string(" (failed: ") + TwinReason + ")";
     EXPECT_EQ(sorted(upper.lines),
-              (std::vector<std::string>{p + "README >> " + p + "README" + why,
+              (std::vector<std::string>{p + "README >> " + p + "README",
                                         p + "readme >> " + p + "README" + why}));
     EXPECT_EQ(names(), (std::vector<std::string>{"README", "readme"}));
     EXPECT_EQ(contents(), "upper;lower;");

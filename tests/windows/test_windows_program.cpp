@@ -29,6 +29,8 @@ class TestWindowsProgram : public QObject {
 private slots:
     void initTestCase();
     void zipRunsFromAFreshFolder();
+    void runsWithoutAWindow_data();
+    void runsWithoutAWindow();
     void dialogsLeaveNoSettings_data();
     void dialogsLeaveNoSettings();
     void installerInstallsAndUninstalls();
@@ -220,6 +222,64 @@ void TestWindowsProgram::zipRunsFromAFreshFolder()
     QVERIFY2(logged, qPrintable(QString::number(logLines(screen, origin))));
 
     QVERIFY2(closeAndEnd(program, id), "the program did not end with exit code 0 on close");
+}
+
+// The zip's program run from a command line, with no window: its lines on standard output, one
+// per attempt, each ended as a Windows text file's line is; its exit status.
+void TestWindowsProgram::runsWithoutAWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %D: the folder, as a path on drive C:
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("out"); // every line, in any order
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("a directory") << QStringList{"--lower", "%D"} << 0
+                                 << QStringList{"%D\\Holiday PHOTO.JPG >> %D\\holiday photo.jpg",
+                                                "%D\\notes.txt >> %D\\notes.txt"}
+                                 << QStringList{"holiday photo.jpg", "notes.txt"};
+    QTest::newRow("files, one missing")
+        << QStringList{"--upper", "--files", "%D\\notes.txt", "%D\\gone.txt"} << 1
+        << QStringList{"%D\\notes.txt >> %D\\NOTES.TXT"}
+        << QStringList{"Holiday PHOTO.JPG", "NOTES.TXT"};
+    QTest::newRow("dry run") << QStringList{"-n", "--lower", "%D"} << 0
+                             << QStringList{"%D\\Holiday PHOTO.JPG >> %D\\holiday photo.jpg (not "
+                                            "done: dry run)"}
+                             << QStringList{"Holiday PHOTO.JPG", "notes.txt"};
+    QTest::newRow("no directory") << QStringList{"--lower", "%D\\missing"} << 2 << QStringList{}
+                                  << QStringList{"Holiday PHOTO.JPG", "notes.txt"};
+}
+
+void TestWindowsProgram::runsWithoutAWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, after);
+    QDir(prefix_ + "/drive_c").mkpath(QStringLiteral("vastrel-tests"));
+    QTemporaryDir fresh(prefix_ + "/drive_c/vastrel-tests/cli-XXXXXX");
+    QVERIFY(fresh.isValid());
+    const QString folder = unpackZip(fresh);
+    QVERIFY2(!folder.isEmpty(), "the zip did not unpack");
+    const QString photos = fresh.path() + "/Photos";
+    QVERIFY(QDir().mkpath(photos));
+    for (const QString &name : {QStringLiteral("Holiday PHOTO.JPG"), QStringLiteral("notes.txt")}) {
+        QFile file(photos + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString dir = onDriveC(prefix_, photos);
+    QStringList given{onDriveC(prefix_, folder + "/vastrel.exe")};
+    for (QString argument : arguments)
+        given.append(argument.replace(QStringLiteral("%D"), dir));
+    QByteArray output;
+    QCOMPARE(runWine(given, &output), exitCode);
+    QStringList lines = QString::fromUtf8(output).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.takeLast(), QString()); // the last line ended too, nothing after it
+    QStringList expected;
+    for (QString line : out)
+        expected.append(line.replace(QStringLiteral("%D"), dir));
+    lines.sort();
+    expected.sort();
+    QCOMPARE(lines, expected);
+    QCOMPARE(QDir(photos).entryList(QDir::Files, QDir::Name), after);
 }
 
 // The toolkit's file dialog saves its history as it closes, on Windows in the registry under
