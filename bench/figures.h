@@ -4,6 +4,7 @@
 // figure.
 
 #include <string>
+#include <vector>
 
 #include "folders.h"
 #include "options.h"
@@ -21,9 +22,9 @@ Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
 // The undo of a run against the run.
 Figure undoFigure(const Options &options, EntryFolder &photos);
 
-// The main window's Go button, in either mode.
+// The main window's Go button, in either mode; the files mode against two limits, so two figures.
 Figure goFigure(const Options &options, Window &window, EntryFolder &photos);
-Figure filesFigure(const Options &options, Window &window, EntryFolder &docs);
+std::vector<Figure> filesFigures(const Options &options, Window &window, EntryFolder &docs);
 
 // The log of one run, for the scroll figure alone, and the scroll over it.
 void fillLog(Window &window, EntryFolder &photos);
@@ -32,6 +33,7 @@ Figure scrollFigure(const Options &options, Window &window);
 // Figures taken in child processes, and the children's own bodies.
 Figure rssFigure(const Options &options, EntryFolder &photos);
 Figure startupFigure(const Options &options);
+Figure startupInstructionsFigure(const Options &options);
 int childStartup(int argc, char **argv);
 int childRss(int argc, char **argv, const std::string &directory, vastrel::CaseMode mode);
 

@@ -127,6 +127,25 @@ double bareFilesLoop(const std::vector<std::string> &paths, CaseMode mode)
     return seconds;
 }
 
+double floorFilesLoop(const std::vector<std::string> &paths, CaseMode mode)
+{
+    const Clock::time_point start = Clock::now();
+    std::size_t failed = 0;
+    for (const std::string &path : paths) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+            ++failed;
+            continue;
+        }
+        const vastrel::SplitPath parts = vastrel::SplitFilePath(path);
+        const std::string to = parts.directory + inCase(parts.name, mode);
+        failed += ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0;
+    }
+    const double seconds = secondsSince(start);
+    check(failed == 0, "the floor's loop failed " + std::to_string(failed) + " renames");
+    return seconds;
+}
+
 double bareDirectoryPass(EntryFolder &folder)
 {
     const CaseMode mode = folder.nextMode();

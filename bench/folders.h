@@ -53,6 +53,9 @@ private:
 // entry; each returns its time in seconds.
 double bareDirectoryLoop(const std::string &prefix, vastrel::CaseMode mode);
 double bareFilesLoop(const std::vector<std::string> &paths, vastrel::CaseMode mode);
+// What files mode must do at the least: a listed path that names a directory or nothing gets no
+// rename, so each takes the type test (lstat) before the no-replace rename by path.
+double floorFilesLoop(const std::vector<std::string> &paths, vastrel::CaseMode mode);
 
 // One pass of the directory limit over the folder, checked as every pass is.
 double bareDirectoryPass(EntryFolder &folder);

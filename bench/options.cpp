@@ -17,8 +17,9 @@ const char *const Usage =
     "usage: vastrel_bench [--entries N] [--files N] [--repeat N] [--startup-runs N]\n"
     "                     [--scroll-steps N] [--tmp DIR] [--only NAME,NAME...] [--smoke]\n"
     "  --scroll-steps N: scroll positions each way (default: every pixel of the thumb's travel)\n"
-    "figures: run-100k undo-100k go-100k files-10k rss-100k-mb startup log-scroll-ms\n"
-    "         cli-100k\n";
+    "figures: run-100k undo-100k go-100k files-10k rss-100k-mb startup startup-instructions\n"
+    "         log-scroll-ms cli-100k (files-10k also gives files-10k-floor; --smoke leaves\n"
+    "         out startup-instructions)\n";
 
 std::size_t number(const char *text, const char *option)
 {

@@ -83,6 +83,35 @@ inline Pairs alternate(int repeat, const std::function<double()> &bare,
     return pairs;
 }
 
+// Where a figure has two limits (the physical one and the one of what the design asks): each
+// round runs all three, the order rotated every round, after an untimed pass of each.
+struct Rounds {
+    Samples bare, floor, candidate, overBare, overFloor;
+};
+
+inline Rounds rotate(int repeat, const std::function<double()> &bare,
+                     const std::function<double()> &floor, const std::function<double()> &candidate)
+{
+    bare();
+    floor();
+    candidate();
+    Rounds rounds;
+    const std::function<double()> *loops[] = {&bare, &floor, &candidate};
+    for (int i = 0; i < repeat; ++i) {
+        double times[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+            const int which = (i + k) % 3;
+            times[which] = (*loops[which])();
+        }
+        rounds.bare.add(times[0]);
+        rounds.floor.add(times[1]);
+        rounds.candidate.add(times[2]);
+        rounds.overBare.add(times[0] > 0 ? times[2] / times[0] : 0);
+        rounds.overFloor.add(times[1] > 0 ? times[2] / times[1] : 0);
+    }
+    return rounds;
+}
+
 // The limit is the bare loop unless the figure names another.
 inline void printPairs(const char *what, const Pairs &pairs, const char *bareWhat = "bare loop")
 {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The rename run on volumes that ignore case, against the system's own renames there, side by
-// side in one process. On Linux it runs on the exFAT volume named by --exfat (./dev bench mounts
-// one); built for Windows it runs under Wine on Wine's own volume, and on the exFAT volume as
-// Wine sees it (--exfat or VASTREL_EXFAT_DIR). The last lines of the output are
-// "figure NAME VALUE TARGET" lines, lower is better.
+// side in one process. On Linux it runs on the exFAT volume named by --exfat and the NTFS volume
+// (ntfs-3g, keeping case apart) named by --ntfs (./dev bench mounts both); built for Windows it
+// runs under Wine on Wine's own volume, and on the exFAT volume as Wine sees it (--exfat or
+// VASTREL_EXFAT_DIR). The last lines of the output are "figure NAME VALUE TARGET" lines, lower is
+// better.
 
 #include <algorithm>
 #include <cstdio>
@@ -21,10 +22,13 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <unistd.h>
 #endif
 
 #include "pairs.h"
+#include "renaming/file_identity.h"
 #include "renaming/rename_run.h"
+#include "renaming/undo_run.h"
 #include "report.h"
 
 namespace {
@@ -63,6 +67,7 @@ public:
     EntryFolder &operator=(const EntryFolder &) = delete;
 
     std::string text() const { return utf8(path_); }
+    std::size_t count() const { return names_.size(); }
     std::string prefix() const { return vastrel::DirectoryPrefix(text()); }
     // The case the next pass gives every name.
     CaseMode next() const { return upper_ ? CaseMode::Lower : CaseMode::Upper; }
@@ -88,6 +93,23 @@ private:
     std::vector<std::string> names_;
     bool upper_ = false;
 };
+
+#ifndef _WIN32
+// The directory's names, read once, as every loop here starts.
+std::vector<std::string> listedNames(const std::string &prefix)
+{
+    std::vector<std::string> names;
+    DIR *dir = ::opendir(prefix.c_str());
+    check(dir != nullptr, "cannot list " + prefix);
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+#endif
 
 // The system's own renames for the same case-only changes: the listing read once, then what a
 // case change costs on that volume at the least.
@@ -122,17 +144,8 @@ double bareLoop(EntryFolder &folder)
                   || !::MoveFileW(temporary.c_str(), to.c_str());
     }
 #else
-    // exFAT respells in one plain rename.
-    std::vector<std::string> names;
-    DIR *dir = ::opendir(prefix.c_str());
-    check(dir != nullptr, "cannot list " + prefix);
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(dir);
-    for (const std::string &name : names)
+    // exFAT and NTFS respell in one plain rename.
+    for (const std::string &name : listedNames(prefix))
         failed +=
             std::rename((prefix + name).c_str(), (prefix + vastrel::ApplyCase(name, mode)).c_str())
             != 0;
@@ -143,14 +156,74 @@ double bareLoop(EntryFolder &folder)
     return seconds;
 }
 
+#ifndef _WIN32
+// The three steps a case change takes where the volume has no no-replace rename (ntfs-3g): the
+// entry to a fresh name, a link of that name to the wanted one, the fresh name's unlink.
+double linkLoop(EntryFolder &folder)
+{
+    const CaseMode mode = folder.next();
+    const std::string prefix = folder.prefix();
+    const bench::Clock::time_point start = bench::Clock::now();
+    std::size_t failed = 0;
+    for (const std::string &name : listedNames(prefix)) {
+        const std::string from = prefix + name, fresh = from + ".t",
+                          to = prefix + vastrel::ApplyCase(name, mode);
+        failed += std::rename(from.c_str(), fresh.c_str()) != 0
+                  || ::link(fresh.c_str(), to.c_str()) != 0 || ::unlink(fresh.c_str()) != 0;
+    }
+    const double seconds = bench::secondsSince(start);
+    check(failed == 0, "the loop of three steps failed " + std::to_string(failed) + " renames");
+    folder.passed(mode);
+    return seconds;
+}
+
+// The bare loop's way back, timed after an untimed pass there, so each call leaves the folder as
+// it found it, as the undo's pair does.
+double bareLoopBack(EntryFolder &folder)
+{
+    bareLoop(folder);
+    return bareLoop(folder);
+}
+
+// The undo of a run made just before it, untimed; the undo alone is timed.
+double undoOfRun(EntryFolder &folder)
+{
+    const auto countFailures = [](std::size_t &failed) {
+        return [&failed](const std::string &line) {
+            failed += line.find(" (failed: ") != std::string::npos;
+        };
+    };
+    vastrel::RunJournal journal(&vastrel::systemEntryIdentities());
+    const CaseMode mode = folder.next();
+    std::size_t failed = 0;
+    vastrel::RenameRun({vastrel::RenameMode::Directory, mode, folder.text(), {}},
+                       vastrel::systemFileServices(), countFailures(failed), &journal);
+    check(failed == 0 && journal.size() == folder.count(),
+          "the run before the undo kept " + std::to_string(journal.size()) + " renames");
+    folder.passed(mode);
+    const CaseMode back = folder.next();
+    vastrel::RunJournal undone(&vastrel::systemEntryIdentities());
+    const bench::Clock::time_point start = bench::Clock::now();
+    vastrel::UndoRun(journal, vastrel::systemFileServices(), countFailures(failed), undone);
+    const double seconds = bench::secondsSince(start);
+    check(failed == 0 && undone.size() == folder.count(),
+          "the undo gave back " + std::to_string(undone.size()) + " names");
+    folder.passed(back);
+    return seconds;
+}
+#endif
+
 double renameRun(EntryFolder &folder)
 {
     const CaseMode mode = folder.next();
     std::size_t failedLines = 0;
+    std::string line;
     const bench::Clock::time_point start = bench::Clock::now();
     vastrel::RenameRun({vastrel::RenameMode::Directory, mode, folder.text(), {}},
-                       vastrel::systemFileServices(), [&](const std::string &line) {
-                           failedLines += line.find(" (failed: ") != std::string::npos;
+                       vastrel::systemFileServices(), [&](const vastrel::Attempt &attempt) {
+                           // Its line made, as any sink that shows it does.
+                           vastrel::writeLogLine(line, attempt);
+                           failedLines += !attempt.outcome.ok();
                        });
     const double seconds = bench::secondsSince(start);
     check(failedLines == 0, "the run logged " + std::to_string(failedLines) + " failures");
@@ -173,10 +246,64 @@ double ratioAt(const fs::path &base, std::size_t entries, int repeat)
     return pairsAt(base, entries, repeat).ratio.median();
 }
 
+#ifndef _WIN32
+// ntfs-4k and ntfs-growth: the run against the loop of the same three steps, and, for the
+// reader, against the plain rename the volume also has (the price of safety there).
+void ntfsFigures(const std::string &volume, bool smoke, int repeat,
+                 std::vector<bench::Figure> &figures)
+{
+    const std::size_t small = smoke ? 20 : 500, large = smoke ? 80 : 4000;
+    std::printf("ntfs-4k, ntfs-growth: the run against a loop of rename(2) to a fresh name, "
+                "link(2) to the wanted one, unlink(2) of the fresh one; and against rename(2) "
+                "alone\n");
+    const auto at = [&](std::size_t entries, int pairs) {
+        std::printf("%zu entries in %s\n", entries, volume.c_str());
+        EntryFolder folder(volume, entries);
+        const bench::Rounds rounds = bench::rotate(
+            pairs, [&] { return bareLoop(folder); }, [&] { return linkLoop(folder); },
+            [&] { return renameRun(folder); });
+        std::printf("  %-14s %s\n", "rename(2)", bench::describe(rounds.bare, 1000, " ms").c_str());
+        std::printf("  %-14s %s\n", "three steps",
+                    bench::describe(rounds.floor, 1000, " ms").c_str());
+        std::printf("  %-14s %s\n", "RenameRun",
+                    bench::describe(rounds.candidate, 1000, " ms").c_str());
+        std::printf("  ratio over rename(2)     %s\n",
+                    bench::describeRatio(rounds.overBare).c_str());
+        std::printf("  ratio over three steps   %s\n",
+                    bench::describeRatio(rounds.overFloor).c_str());
+        return rounds;
+    };
+    // As for exFAT's growth: the small size over three times the pairs.
+    const bench::Rounds atSmall = at(small, repeat * 3);
+    const bench::Rounds atLarge = at(large, repeat);
+    const double floorRatio = atLarge.overFloor.median();
+    figures.push_back({"ntfs-4k", floorRatio, 1.10});
+    figures.push_back({"ntfs-4k-plain", atLarge.overBare.median(), bench::NoTarget});
+    const double smallRatio = atSmall.overFloor.median();
+    figures.push_back({"ntfs-growth", smallRatio > 0 ? floorRatio / smallRatio : 0, 1.15});
+}
+
+// undo-exfat-8k: the undo of a run against the bare loop giving the names back.
+void undoExfatFigure(const std::string &volume, bool smoke, int repeat,
+                     std::vector<bench::Figure> &figures)
+{
+    const std::size_t entries = smoke ? 80 : 8000;
+    std::printf("undo-exfat-8k: UndoRun of a run over %zu entries against a plain rename(2) "
+                "loop back\n%zu entries in %s\n",
+                entries, entries, volume.c_str());
+    EntryFolder folder(volume, entries);
+    const bench::Pairs pairs = bench::alternate(
+        repeat, [&] { return bareLoopBack(folder); }, [&] { return undoOfRun(folder); });
+    bench::printPairs("UndoRun", pairs, "loop back");
+    figures.push_back({"undo-exfat-8k", pairs.ratio.median(), 1.5});
+}
+#endif
+
 struct Options {
     bool smoke = false;
     int repeat = 3;
     std::string exfat;
+    std::string ntfs;
 };
 
 int run(const Options &options)
@@ -214,7 +341,8 @@ int run(const Options &options)
     if (volume.empty() && options.smoke)
         volume = utf8(fs::temp_directory_path());
     if (volume.empty()) {
-        std::printf("exfat-8k, exfat-growth: skipped, no exFAT volume (--exfat DIR)\n");
+        std::printf("exfat-8k, exfat-growth, undo-exfat-8k: skipped, no exFAT volume (--exfat "
+                    "DIR)\n");
     } else {
         const std::size_t small = options.smoke ? 20 : 1000, large = options.smoke ? 80 : 8000;
         std::printf("exfat-8k, exfat-growth: the run against a plain rename(2) loop\n");
@@ -224,7 +352,17 @@ int run(const Options &options)
         const double atLarge = ratioAt(volume, large, options.repeat);
         figures.push_back({"exfat-8k", atLarge, 1.5});
         figures.push_back({"exfat-growth", atSmall > 0 ? atLarge / atSmall : 0, 1.15});
+        undoExfatFigure(volume, options.smoke, options.repeat, figures);
     }
+    std::string ntfs = options.ntfs;
+    if (const char *mounted = std::getenv("VASTREL_NTFS_DIR"); ntfs.empty() && mounted)
+        ntfs = mounted;
+    if (ntfs.empty() && options.smoke)
+        ntfs = utf8(fs::temp_directory_path());
+    if (ntfs.empty())
+        std::printf("ntfs-4k, ntfs-growth: skipped, no NTFS volume (--ntfs DIR)\n");
+    else
+        ntfsFigures(ntfs, options.smoke, options.repeat, figures);
 #endif
     bench::printFigures(figures);
     return 0;
@@ -243,9 +381,11 @@ int main(int argc, char **argv)
             options.repeat = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--exfat" && i + 1 < argc)
             options.exfat = argv[++i];
+        else if (arg == "--ntfs" && i + 1 < argc)
+            options.ntfs = argv[++i];
         else {
-            std::fprintf(stderr,
-                         "usage: vastrel_rename_bench [--smoke] [--repeat N] [--exfat DIR]\n");
+            std::fprintf(stderr, "usage: vastrel_rename_bench [--smoke] [--repeat N] [--exfat DIR] "
+                                 "[--ntfs DIR]\n");
             return 2;
         }
     }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // How a benchmark reports: a failed check ends it, and its last lines are one
-// "figure NAME VALUE TARGET" line per figure, lower is better, which ./dev bench reads; where the
+// "figure NAME VALUE TARGET" line per figure, lower is better, which ./dev bench reads (TARGET "-"
+// for a figure printed for the reader, with no target of its own); where the
 // system tells the machine's load, the line ends with "load L", the one-minute load average
 // when the figure was taken, for the reader to weigh the figure by.
 
@@ -38,6 +39,9 @@ inline double machineLoad()
     return load;
 }
 
+// The target of a figure that has none.
+inline constexpr double NoTarget = -1;
+
 struct Figure {
     Figure(std::string name, double value, double target)
         : name(std::move(name)), value(value), target(target), load(machineLoad())
@@ -52,7 +56,11 @@ struct Figure {
 inline void printFigures(const std::vector<Figure> &figures)
 {
     for (const Figure &figure : figures) {
-        std::printf("figure %s %.3f %g", figure.name.c_str(), figure.value, figure.target);
+        std::printf("figure %s %.3f", figure.name.c_str(), figure.value);
+        if (figure.target >= 0)
+            std::printf(" %g", figure.target);
+        else
+            std::printf(" -");
         if (figure.load >= 0)
             std::printf(" load %.1f", figure.load);
         std::printf("\n");

@@ -13,6 +13,7 @@
 
 #include "app/qt_text.h"
 #include "controls/line_width_meter.h"
+#include "controls/log_extent.h"
 #include "controls/packed_lines.h"
 #include "figures.h"
 #include "pairs.h"
@@ -75,9 +76,12 @@ Figure runFigure(const Options &options, EntryFolder &photos, const QFont &font)
         // As the window runs it: the lines packed as the log keeps them, then measured for the
         // extent.
         PackedLines texts;
+        std::string line;
         vastrel::RenameRun({vastrel::RenameMode::Directory, mode, photos.path(), {}},
-                           vastrel::systemFileServices(),
-                           [&](const std::string &line) { texts.append(std::string_view(line)); });
+                           vastrel::systemFileServices(), [&](const vastrel::Attempt &attempt) {
+                               vastrel::writeLogLine(line, attempt);
+                               texts.append(std::string_view(line));
+                           });
         extent = meteredExtent(texts, font);
         const double seconds = secondsSince(start);
         const auto made = static_cast<std::size_t>(texts.count());

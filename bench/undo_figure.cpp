@@ -24,8 +24,12 @@ Figure undoFigure(const Options &options, EntryFolder &photos)
     // Whatever ran last, run or undo, left its journal here: an undo after an undo redoes the
     // run, so the pairs may come in either order. Every pass flips the case of every entry.
     vastrel::RunJournal journal(&vastrel::systemEntryIdentities());
+    // Each attempt's line made, as the window makes it, and counted.
     const auto countLines = [](std::size_t &lines) {
-        return [&lines](const std::string &) { ++lines; };
+        return [&lines, line = std::string()](const vastrel::Attempt &attempt) mutable {
+            vastrel::writeLogLine(line, attempt);
+            ++lines;
+        };
     };
     auto run = [&] {
         const CaseMode mode = photos.nextMode();
@@ -55,7 +59,7 @@ Figure undoFigure(const Options &options, EntryFolder &photos)
     };
     const Pairs pairs = alternate(options.repeat, run, undo);
     printPairs("UndoRun", pairs, "RenameRun");
-    return {"undo-100k", pairs.ratio.median(), 1.5};
+    return {"undo-100k", pairs.ratio.median(), 1.25};
 }
 
 } // namespace bench

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
@@ -59,7 +60,8 @@ int runBench(int argc, char **argv, const Options &options)
             if (options.wanted("files-10k")) {
                 EntryFolder docs(tmp.path() + "/Documents", options.files,
                                  "document_%05zu_report.txt");
-                figures.push_back(filesFigure(options, window, docs));
+                for (Figure &figure : filesFigures(options, window, docs))
+                    figures.push_back(std::move(figure));
             }
         }
         // With no window left, run() only releases the Qt application object, here rather
@@ -72,6 +74,9 @@ int runBench(int argc, char **argv, const Options &options)
     }
     if (options.wanted("startup"))
         figures.push_back(startupFigure(options));
+    // Two runs under callgrind take longer than the whole smoke run.
+    if (options.wanted("startup-instructions") && !options.smoke)
+        figures.push_back(startupInstructionsFigure(options));
 
     printFigures(figures);
     return 0;

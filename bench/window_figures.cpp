@@ -13,7 +13,6 @@
 
 #include "figures.h"
 #include "pairs.h"
-#include "renaming/file_services.h"
 
 using namespace vastrel;
 
@@ -62,7 +61,7 @@ Figure goFigure(const Options &options, Window &window, EntryFolder &photos)
         options.repeat, [&] { return bareDirectoryPass(photos); }, go);
     printPairs("btnGoClick", pairs);
     std::printf("  extent %d px\n", window.log().scrollWidth());
-    return {"go-100k", pairs.ratio.median(), 1.10};
+    return {"go-100k", pairs.ratio.median(), 1.05};
 }
 
 // The log of one run, for the scroll figure alone.
@@ -108,9 +107,11 @@ Figure scrollFigure(const Options &options, Window &window)
     return {"log-scroll-ms", times.median() * 1000, 50};
 }
 
-Figure filesFigure(const Options &options, Window &window, EntryFolder &docs)
+std::vector<Figure> filesFigures(const Options &options, Window &window, EntryFolder &docs)
 {
-    std::printf("files-10k: btnGoClick in individual-files mode over %zu listed files\n",
+    std::printf("files-10k, files-10k-floor: btnGoClick in individual-files mode over %zu listed "
+                "files, against the bare loop (the rename alone) and against the floor (the type "
+                "test, lstat, then the rename)\n",
                 docs.count());
     auto go = [&] {
         const CaseMode mode = docs.nextMode();
@@ -121,30 +122,26 @@ Figure filesFigure(const Options &options, Window &window, EntryFolder &docs)
         std::printf("    %s\n", window.responsiveness().c_str());
         return seconds;
     };
-    auto bareFiles = [&] {
-        const CaseMode mode = docs.nextMode();
-        const std::vector<std::string> paths = docs.currentPaths();
-        const double seconds = bareFilesLoop(paths, mode);
-        docs.passed(mode, "the bare loop");
-        return seconds;
+    auto loop = [&](double (*body)(const std::vector<std::string> &, CaseMode), const char *what) {
+        return [&docs, body, what] {
+            const CaseMode mode = docs.nextMode();
+            const std::vector<std::string> paths = docs.currentPaths();
+            const double seconds = body(paths, mode);
+            docs.passed(mode, what);
+            return seconds;
+        };
     };
-    const Pairs pairs = alternate(options.repeat, bareFiles, go);
-    printPairs("btnGoClick", pairs);
-    // The run asks whether each listed path is an existing file; the bare loop does not.
-    Samples examining;
-    for (int i = 0; i < 3; ++i) {
-        const std::vector<std::string> paths = docs.currentPaths();
-        vastrel::FileServices &files = vastrel::systemFileServices();
-        std::size_t existing = 0;
-        const Clock::time_point start = Clock::now();
-        for (const std::string &path : paths)
-            existing += files.IsExistingFile(path);
-        examining.add(secondsSince(start));
-        check(existing == paths.size(), "a listed file was not found");
-    }
-    std::printf("  examining alone %s (IsExistingFile over every listed path)\n",
-                describe(examining, 1000, " ms").c_str());
-    return {"files-10k", pairs.ratio.median(), 1.20};
+    const Rounds rounds = rotate(options.repeat, loop(bareFilesLoop, "the bare loop"),
+                                 loop(floorFilesLoop, "the floor's loop"), go);
+    std::printf("  %-14s %s\n", "bare loop", describe(rounds.bare, 1000, " ms").c_str());
+    std::printf("  %-14s %s\n", "floor", describe(rounds.floor, 1000, " ms").c_str());
+    std::printf("  %-14s %s\n", "btnGoClick", describe(rounds.candidate, 1000, " ms").c_str());
+    std::printf("  ratio over the bare loop %s\n", describeRatio(rounds.overBare).c_str());
+    std::printf("  ratio over the floor     %s\n", describeRatio(rounds.overFloor).c_str());
+    std::fflush(stdout);
+    // The bare loop is the physical limit, printed for the reader; the target is on the floor.
+    return {{"files-10k", rounds.overBare.median(), NoTarget},
+            {"files-10k-floor", rounds.overFloor.median(), 1.10}};
 }
 
 } // namespace bench

@@ -97,7 +97,9 @@ int runWithoutWindow(const RenameRequest &request, FileServices &files, const QS
     constexpr auto FlushInterval = std::chrono::milliseconds(50);
     Clock::time_point flushed = Clock::now();
     try {
-        summary = RenameRun(run, files, [&](const std::string &line) {
+        std::string line; // reused for every line
+        summary = RenameRun(run, files, [&](const Attempt &attempt) {
+            writeLogLine(line, attempt);
             if (outputOk && (!writeText(stdout, line) || !writeText(stdout, "\n")))
                 outputOk = false;
             if (const Clock::time_point now = Clock::now(); now - flushed >= FlushInterval) {

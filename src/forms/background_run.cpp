@@ -15,13 +15,6 @@ BackgroundRun::BackgroundRun(QObject *parent) : QObject(parent)
 
 BackgroundRun::~BackgroundRun() { joinWorker(); }
 
-void BackgroundRun::start(RenameRequest request, FileServices &files, RunJournal *journal)
-{
-    start([request = std::move(request), &files, journal](const LogLineSink &onLine) {
-        RenameRun(request, files, onLine, journal);
-    });
-}
-
 void BackgroundRun::start(Job job)
 {
     if (running_)
@@ -37,7 +30,9 @@ void BackgroundRun::start(Job job)
     worker_ = std::thread([this, job = std::move(job)] {
         std::exception_ptr fault;
         try {
-            job([this](const std::string &line) {
+            std::string line; // reused for every line
+            job([this, &line](const Attempt &attempt) {
+                writeLogLine(line, attempt);
                 const std::lock_guard lock(mutex_);
                 if (pending_.isEmpty())
                     firstPendingAt_ = Clock::now();

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "controls/packed_lines.h"
-#include "renaming/rename_run.h"
+#include "renaming/attempt.h"
 
 namespace vastrel {
 
@@ -30,13 +30,12 @@ public:
     BackgroundRun(const BackgroundRun &) = delete;
     BackgroundRun &operator=(const BackgroundRun &) = delete;
 
-    // What the worker does: a run or the undo of one, handing each line to the sink.
-    using Job = std::function<void(const LogLineSink &onLine)>;
+    // What the worker does: a run or the undo of one, handing the record of each attempt to the
+    // sink, which makes its log line.
+    using Job = std::function<void(const AttemptSink &onAttempt)>;
 
-    // Starts RenameRun on the worker with its own copy of the request; files (and journal, which
-    // gets what the run renamed) must outlive the run. Only one run at a time.
-    void start(RenameRequest request, FileServices &files, RunJournal *journal = nullptr);
-    // The same for any job; what it refers to must outlive the run.
+    // Starts the job on the worker; what it refers to must outlive the run. Only one run at a
+    // time.
     void start(Job job);
     // From start() until finished() has been emitted.
     bool isRunning() const { return running_; }

@@ -317,8 +317,10 @@ void TfrmMain::btnGoClick()
         // Only the last run can be undone: once this one has attempted something, its journal
         // takes the place of the one before.
         runJournal_ = RunJournal(fileServices_ ? nullptr : &systemEntryIdentities());
-        startRun([request = renameRequest(), &files = files(), journal = &runJournal_](
-                     const LogLineSink &onLine) { RenameRun(request, files, onLine, journal); });
+        startRun([request = renameRequest(), &files = files(),
+                  journal = &runJournal_](const AttemptSink &onAttempt) {
+            RenameRun(request, files, onAttempt, journal);
+        });
     });
 }
 
@@ -331,7 +333,7 @@ void TfrmMain::undoLastRun()
         // journal undone stays as it is while the undo runs (no handler changes it meanwhile).
         runJournal_ = RunJournal(journal_.identities());
         startRun([done = &journal_, &files = files(), undone = &runJournal_](
-                     const LogLineSink &onLine) { UndoRun(*done, files, onLine, *undone); });
+                     const AttemptSink &onAttempt) { UndoRun(*done, files, onAttempt, *undone); });
     });
 }
 

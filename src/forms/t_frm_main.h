@@ -15,6 +15,7 @@
 #include "forms/background_run.h"
 #include "forms/update_check.h"
 #include "forms/window_run.h"
+#include "renaming/rename_run.h"
 #include "renaming/run_journal.h"
 #include "update/download_text.h"
 

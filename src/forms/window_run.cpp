@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "app/application.h"
+#include "controls/log_extent.h"
 #include "controls/t_list_box.h"
-#include "renaming/rename_run.h"
 
 namespace vastrel {
 

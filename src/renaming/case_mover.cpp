@@ -24,7 +24,11 @@ constexpr int MaxReadBacks = 6;
 constexpr int StaleNameWaits = 40;
 constexpr int StaleNamePauseMs = 50;
 
-MoveOutcome failed(const std::string &reason) { return {false, reason}; }
+MoveOutcome failed(const std::string &reason) { return MoveOutcome::refused(reason); }
+MoveOutcome leftAside(Placement placement, const std::string &reason, const std::string &name)
+{
+    return {placement, reason, name};
+}
 
 // A text no other program can foresee, so that none can have made a probe's name beforehand.
 std::string freshToken()
@@ -310,6 +314,7 @@ struct CaseMover::Directory {
     bool hidesSpellings = false; // the listing did not show the probe's name as it was made
     LinkRule links = LinkRule::Untried;
     bool noReplaceMissing = false;  // a no-replace rename was refused as unsupported here
+    bool noReplaceWorked = false;   // a no-replace rename was made here
     bool walked = false;            // listed for a walk, which finishes here
     std::optional<Spellings> names; // the run's own listing, kept current with its renames
     int readBacks = 0;
@@ -317,6 +322,14 @@ struct CaseMover::Directory {
     bool hidesOpenTargets = false; // a rename onto an open spelling moved the probe aside
 
     bool readBacksSpent() const { return readBacks >= MaxReadBacks; }
+
+    // Where a case change is one no-replace rename, which nothing another program does can turn
+    // into a replacing one: it may go by path, whatever directory the path names by then.
+    bool movesByPath() const
+    {
+        return access && rule == CaseRule::Respects && noReplaceWorked && !noReplaceMissing
+               && !hidesSpellings && !names;
+    }
 
     // A fresh listing; empty when the directory's read-backs are spent or it cannot be read whole.
     std::optional<std::vector<std::string>> readBack()
@@ -446,7 +459,7 @@ struct CaseMover::Directory {
         if (access->typeOf(fresh, Links::NotFollowed) == EntryType::None)
             return failed(reason + "; " + WhereaboutsUnknownReason + fresh);
         note(from, fresh);
-        return failed(reason + "; left as " + fresh);
+        return leftAside(Placement::Aside, reason, fresh);
     }
 
     // What the one step that makes a change did, as the move's outcome.
@@ -482,8 +495,17 @@ CaseMover::CaseMover(FileServices &files) : files_(files) {}
 
 CaseMover::~CaseMover() = default;
 
+CaseMover::Directory *CaseMover::known(const std::string &directory)
+{
+    if (!held_.empty() && held_.front().first == directory)
+        return held_.front().second.get();
+    const auto found = byPath_.find(directory);
+    return found == byPath_.end() ? nullptr : found->second->second.get();
+}
+
 CaseMover::Directory &CaseMover::open(const std::string &directory)
 {
+    pathChecked_ = nullptr;
     // An existence test asked just before has made the check, and a walked directory is finished
     // where it was listed: its entries are the ones the walk read there.
     const Directory *checked = std::exchange(justChecked_, nullptr);
@@ -564,6 +586,17 @@ bool CaseMover::isExistingFile(const std::string &directory, const std::string &
 {
     if (fileNumber)
         *fileNumber = 0;
+    if (Directory *byPath = known(directory); byPath && byPath->movesByPath()) {
+        std::uint64_t number = 0;
+        if (const std::optional<EntryType> type =
+                files_.typeAndNumberOfPath(directory + name, number)) {
+            justChecked_ = nullptr;
+            pathChecked_ = byPath;
+            if (fileNumber)
+                *fileNumber = number;
+            return *type != EntryType::None && *type != EntryType::Directory;
+        }
+    }
     Directory &dir = open(directory);
     justChecked_ = &dir;
     if (!dir.access)
@@ -590,8 +623,18 @@ MoveOutcome CaseMover::move(const std::string &directory, const std::string &nam
 {
     // A change of case keeps a name of the program's own kind one, and any other name not one.
     const bool caseOnly = equalsIgnoringAsciiCase(name, wanted);
+    const Directory *pathChecked = std::exchange(pathChecked_, nullptr);
     if (isOwnName(name) || (!caseOnly && isOwnName(wanted)))
         return failed(OwnNameReason);
+    if (caseOnly && name != wanted && pathChecked && pathChecked == known(directory)
+        && pathChecked->movesByPath()) {
+        const StepOutcome step = files_.renameNoReplaceByPath(directory + name, directory + wanted);
+        if (step.result == StepResult::Done)
+            return {};
+        if (step.result != StepResult::Unsupported)
+            return failed(step.reason);
+        // Where the path's volume refuses the flag, the held directory's steps learn that.
+    }
     Directory &dir = open(directory);
     if (!dir.access)
         return failed(dir.openFailure);
@@ -630,6 +673,7 @@ MoveOutcome CaseMover::withoutReplacing(Directory &dir, const std::string &from,
         dir.noReplaceMissing = true;
         return throughLink(dir, from, wanted);
     }
+    dir.noReplaceWorked = dir.noReplaceWorked || step.result == StepResult::Done;
     return dir.finished(from, wanted, step);
 }
 
@@ -788,7 +832,7 @@ MoveOutcome CaseMover::throughLink(Directory &dir, const std::string &from,
         dir.note(from, wanted);
         const StepOutcome removed = dir.access->removeFile(fresh);
         if (removed.result != StepResult::Done)
-            return failed(removed.reason + "; also left as " + fresh);
+            return leftAside(Placement::WantedAndAside, removed.reason, fresh);
         return {};
     }
     const std::string reason =

@@ -42,7 +42,13 @@
 // The probe and the temporary names are of the program's own kind (isOwnName): a run leaves every
 // such entry alone, so no run can falsify another's probe or move its temporary.
 //
-// On a volume that respects case the no-replace rename protects any other entry. A plain
+// On a volume that respects case the no-replace rename protects any other entry, whatever
+// directory its path names at that instant: so once a directory is shown to respect case and to
+// take the no-replace rename, a listed file there is looked at and renamed by its path alone, two
+// calls, without the held directory and its check. Only the steps that rest on what the run
+// learned of a directory (the respell in one that folds case, the link through a fresh name) go
+// through the held directory. A file replaced by a directory between the look and the rename
+// may have its case changed: nothing is lost. A plain
 // (replacing) rename onto a spelling of the entry's own name is used only in a directory that
 // folds case, as a probe of the run's own shows: it creates a file under a fresh name no other
 // program can foresee, then tries to create that name's other-case spelling, both exclusively. A
@@ -151,6 +157,9 @@ private:
     Held held_; // most recently used first
     std::unordered_map<std::string, Held::iterator> byPath_;
     const Directory *justChecked_ = nullptr; // opened, or checked, by the call just before
+    // Looked at by path by the call just before, in a directory where the move may go by path.
+    const Directory *pathChecked_ = nullptr;
+    Directory *known(const std::string &directory);
 };
 
 } // namespace vastrel

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/ascii_text.h"
@@ -26,9 +27,24 @@ inline constexpr std::uint32_t Normal = 0x80;
 inline constexpr std::uint32_t ReparsePoint = 0x400;
 } // namespace attr
 
+// Where a move left the entry.
+enum class Placement : unsigned char {
+    Wanted,         // under the wanted name alone: the move is done
+    Unmoved,        // not moved: where it was, or wherever another program has put it
+    Aside,          // under a name of the run's own (leftAs) in place of the old one
+    WantedAndAside, // under the wanted name, and a name of the run's own (leftAs) reaches it too
+};
+
 struct MoveOutcome {
-    bool ok = true;
-    std::string reason; // the system's own short description when !ok
+    Placement placement = Placement::Wanted;
+    std::string reason; // unless done: why, in the system's own short words where it gave them
+    std::string leftAs; // Aside, WantedAndAside: the name of the run's own
+
+    bool ok() const { return placement == Placement::Wanted; }
+    static MoveOutcome refused(std::string reason)
+    {
+        return {Placement::Unmoved, std::move(reason), {}};
+    }
 };
 
 // What one rename step did.
@@ -144,6 +160,24 @@ public:
     // directory). Null, with the system's reason, when it cannot be opened.
     virtual std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
                                                            std::string &reason) = 0;
+    // Steps by path alone, for a step whose safety does not rest on which directory the path
+    // names at that instant. What typeAndNumberOf gives for the path's last component, looked
+    // up from the path; none where the platform offers no such look.
+    virtual std::optional<EntryType> typeAndNumberOfPath(const std::string &path,
+                                                         std::uint64_t &number)
+    {
+        number = 0;
+        (void)path;
+        return std::nullopt;
+    }
+    // An atomic rename by path that never replaces another entry: Unsupported where there is
+    // none here.
+    virtual StepOutcome renameNoReplaceByPath(const std::string &from, const std::string &to)
+    {
+        (void)from;
+        (void)to;
+        return {StepResult::Unsupported, {}};
+    }
     // Unique to this process among running programs; part of every temporary name.
     virtual std::string processTag() = 0;
     virtual void pause(int milliseconds) = 0;

@@ -305,6 +305,39 @@ public:
         return usable(path) && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
     }
 
+    // One look for a file, two for a link.
+    std::optional<EntryType> typeAndNumberOfPath(const std::string &path,
+                                                 std::uint64_t &number) override
+    {
+        number = 0;
+        struct stat st {};
+        if (!usable(path) || ::lstat(path.c_str(), &st) != 0)
+            return EntryType::None;
+        number = static_cast<std::uint64_t>(st.st_ino);
+        if (!S_ISLNK(st.st_mode))
+            return typeOfMode(st.st_mode);
+        return ::stat(path.c_str(), &st) == 0 ? typeOfMode(st.st_mode) : EntryType::None;
+    }
+
+    StepOutcome renameNoReplaceByPath(const std::string &from, const std::string &to) override
+    {
+#ifdef __linux__
+        if (!usable(from) || !usable(to))
+            return {StepResult::Failed, reasonText(EINVAL)};
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return {};
+        const int error = errno;
+        // The flag refused: the caller takes the steps through the held directory, which learn it.
+        if (error == ENOSYS || error == EINVAL)
+            return {StepResult::Unsupported, {}};
+        return stepFailure(error);
+#else
+        (void)from;
+        (void)to;
+        return {StepResult::Unsupported, {}};
+#endif
+    }
+
     std::unique_ptr<DirectoryAccess> openDirectory(const std::string &directory,
                                                    std::string &reason) override
     {

@@ -7,23 +7,6 @@
 
 namespace vastrel {
 
-void writeRunLogLine(std::string &line, std::string_view oldDirectory, std::string_view oldName,
-                     std::string_view newDirectory, std::string_view newName,
-                     const MoveOutcome &outcome)
-{
-    // Sized once: a line per entry of a run of 100 000.
-    const std::string_view parts[] = {oldDirectory, oldName, " >> ", newDirectory, newName};
-    std::size_t size = 0;
-    for (const std::string_view part : parts)
-        size += part.size();
-    line.clear();
-    line.reserve(size);
-    for (const std::string_view part : parts)
-        line.append(part);
-    if (!outcome.ok)
-        line.append(" (failed: ").append(outcome.reason).append(")");
-}
-
 namespace {
 
 // Every byte of a multi-byte character stays as it is.
@@ -36,14 +19,6 @@ void applyCaseInPlace(std::string &name, CaseMode mode)
 }
 
 } // namespace
-
-std::string RunLogLine(const std::string &oldPath, const std::string &newPath,
-                       const MoveOutcome &outcome)
-{
-    std::string line;
-    writeRunLogLine(line, oldPath, {}, newPath, {}, outcome);
-    return line;
-}
 
 std::string ApplyCase(std::string_view name, CaseMode mode)
 {
@@ -71,26 +46,21 @@ ListingEnd listWithoutSteps(FileServices &files, const std::string &directory,
 
 } // namespace
 
-RunSummary RenameRun(const RenameRequest &request, FileServices &files, const LogLineSink &onLine,
-                     RunJournal *journal)
+RunSummary RenameRun(const RenameRequest &request, FileServices &files,
+                     const AttemptSink &onAttempt, RunJournal *journal)
 {
     CaseMover mover(files);
     RunSummary summary;
-    std::string line;
     auto logAttempt = [&](std::string_view oldDirectory, std::string_view oldName,
                           std::string_view newDirectory, std::string_view newName,
                           const MoveOutcome &outcome) {
         // A dry run's line is no attempt, unless the run would refuse without a step.
-        if (!request.dryRun || !outcome.ok)
+        if (!request.dryRun || !outcome.ok())
             ++summary.attempts;
-        if (!outcome.ok)
+        if (!outcome.ok())
             ++summary.failed;
-        if (!onLine)
-            return;
-        writeRunLogLine(line, oldDirectory, oldName, newDirectory, newName, outcome);
-        if (request.dryRun && outcome.ok)
-            line.append(DryRunMark);
-        onLine(line);
+        if (onAttempt)
+            onAttempt({oldDirectory, oldName, newDirectory, newName, outcome, request.dryRun});
     };
     // A dry run makes no step; what it cannot know before acting is not told.
     auto moveOrMark = [&](const std::string &directory, const std::string &name,
@@ -101,7 +71,7 @@ RunSummary RenameRun(const RenameRequest &request, FileServices &files, const Lo
     auto keep = [&](const std::string &directory, const std::string &name,
                     const std::string &newName, std::uint64_t listedNumber,
                     const MoveOutcome &outcome) {
-        if (journal && !request.dryRun && outcome.ok && newName != name)
+        if (journal && !request.dryRun && outcome.ok() && newName != name)
             journal->renamed(directory, name, newName, listedNumber);
         return outcome;
     };
@@ -131,7 +101,7 @@ RunSummary RenameRun(const RenameRequest &request, FileServices &files, const Lo
             logAttempt(prefix, name, prefix, newName,
                        entry.exactName ? keep(prefix, name, newName, entry.fileNumber,
                                               moveOrMark(prefix, name, newName))
-                                       : MoveOutcome{false, UnconvertibleNameReason});
+                                       : MoveOutcome::refused(UnconvertibleNameReason));
         }
     } else {
         // Buffers reused for every listed file.

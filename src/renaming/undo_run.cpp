@@ -64,9 +64,9 @@ public:
         Listing &listing = *listing_;
         std::optional<FileIdentity> now;
         if (const char *reason = changedSince(entry, listing, now))
-            return MoveOutcome{false, reason};
+            return MoveOutcome::refused(reason);
         MoveOutcome outcome = mover_.move(directory_, entry.to, from_);
-        if (outcome.ok) {
+        if (outcome.ok()) {
             // The number compared just before the move is the entry's own.
             undone_.renamed(directory_, entry.to, from_, now && now->numberLasts ? now->file : 0);
             if (listing.complete)
@@ -131,19 +131,16 @@ private:
 
 } // namespace
 
-void UndoRun(const RunJournal &done, FileServices &files, const LogLineSink &onLine,
+void UndoRun(const RunJournal &done, FileServices &files, const AttemptSink &onAttempt,
              RunJournal &undone)
 {
     Undo undo(done, files, undone);
     RunJournal::Entry entry;
-    std::string line;
     for (std::size_t index = done.size(); index-- > 0;) {
         done.read(index, entry);
         const MoveOutcome outcome = undo.undoEntry(entry);
-        if (onLine) {
-            writeRunLogLine(line, entry.directory, entry.to, entry.directory, entry.from, outcome);
-            onLine(line);
-        }
+        if (onAttempt)
+            onAttempt({entry.directory, entry.to, entry.directory, entry.from, outcome});
     }
 }
 

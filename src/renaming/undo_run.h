@@ -20,10 +20,10 @@ inline constexpr const char *ReplacedSinceRunReason =
     "another program has replaced it since the run";
 inline constexpr const char *OldNameTakenReason = "another entry has its old name now";
 
-// Gives each entry of `done`, last first, its old name and hands one line per attempt to onLine
-// ("new >> old", a failure with its reason). What it renamed goes into `undone`, so that undoing
+// Gives each entry of `done`, last first, its old name and hands the record of each attempt to
+// onAttempt (from the new name to the old). What it renamed goes into `undone`, so that undoing
 // that journal redoes the run. Identities are looked up through done.identities().
-void UndoRun(const RunJournal &done, FileServices &files, const LogLineSink &onLine,
+void UndoRun(const RunJournal &done, FileServices &files, const AttemptSink &onAttempt,
              RunJournal &undone);
 
 } // namespace vastrel

@@ -975,9 +975,9 @@ TEST(CaseMoverMovePath, RefusesAMoveBetweenDirectoriesOrOntoAnotherEntry)
     dir->add("two", "2");
     volume.make("/v/e/", ExfatFuse);
     CaseMover mover(volume);
-    EXPECT_FALSE(mover.MovePath("/v/d/one", "/v/e/one", PathStyle::Posix).ok);
+    EXPECT_FALSE(mover.MovePath("/v/d/one", "/v/e/one", PathStyle::Posix).ok());
     const MoveOutcome onto = mover.MovePath("/v/d/one", "/v/d/TWO", PathStyle::Posix);
-    EXPECT_FALSE(onto.ok);
+    EXPECT_FALSE(onto.ok());
     EXPECT_EQ(onto.reason, "File exists");
     const MoveOutcome fresh = mover.MovePath("/v/d/one", "/v/d/three", PathStyle::Posix);
     EXPECT_EQ(fresh.reason, NoSafeRenameReason) << "no no-replace flag and no links here";

@@ -127,7 +127,7 @@ TEST_F(ExfatVolume, MoveOntoAnotherEntryFailsAndKeepsBoth)
     dir().write("two.txt", "2");
     const MoveOutcome outcome =
         testing::movePath(dir().prefix() + "one.txt", dir().prefix() + "TWO.TXT");
-    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.ok());
     EXPECT_FALSE(outcome.reason.empty());
     EXPECT_EQ(dir().names(), (std::vector<std::string>{"one.txt", "two.txt"}));
     EXPECT_EQ(dir().read("one.txt"), "1");
@@ -139,9 +139,9 @@ TEST_F(ExfatVolume, CaseOnlyMovesBackAndForthLeaveNoTemporaryBehind)
     dir().write("flip.txt", "f");
     const std::string p = dir().prefix();
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(testing::movePath(p + "flip.txt", p + "FLIP.TXT").ok) << round;
+        ASSERT_TRUE(testing::movePath(p + "flip.txt", p + "FLIP.TXT").ok()) << round;
         EXPECT_EQ(dir().names(), std::vector<std::string>{"FLIP.TXT"}) << round;
-        ASSERT_TRUE(testing::movePath(p + "FLIP.TXT", p + "flip.txt").ok) << round;
+        ASSERT_TRUE(testing::movePath(p + "FLIP.TXT", p + "flip.txt").ok()) << round;
         EXPECT_EQ(dir().names(), std::vector<std::string>{"flip.txt"}) << round;
     }
     EXPECT_EQ(dir().read("flip.txt"), "f");

@@ -504,6 +504,9 @@ public:
     const std::string tag;
     std::function<void(const std::string &call)> beforeCall;
     std::optional<int> walked; // the directory this run's walk listed
+    // Known-bad, for the explorer to catch: a held directory that is only its path, so every
+    // step through it lands in whatever directory the path names by then.
+    bool followsPath = false;
 
     void call(const std::string &what)
     {
@@ -534,11 +537,44 @@ public:
         }
         return std::make_unique<HeldDirectory>(*this, dir->id, directory);
     }
+    std::optional<EntryType> typeAndNumberOfPath(const std::string &path,
+                                                 std::uint64_t &number) override
+    {
+        call("lstat " + path);
+        number = 0;
+        const SplitPath parts = SplitFilePath(path, PathStyle::Posix);
+        Volume::Dir *dir = volume.dirAt(parts.directory);
+        const std::optional<int> inode = dir ? volume.systemLookup(*dir, parts.name) : std::nullopt;
+        if (!inode)
+            return EntryType::None;
+        number = static_cast<std::uint64_t>(*inode);
+        return EntryType::RegularFile;
+    }
+    StepOutcome renameNoReplaceByPath(const std::string &from, const std::string &to) override
+    {
+        call("renameat2 NOREPLACE by path " + from + " -> " + to);
+        const SplitPath source = SplitFilePath(from, PathStyle::Posix);
+        const SplitPath target = SplitFilePath(to, PathStyle::Posix);
+        Volume::Dir *dir = volume.dirAt(source.directory);
+        if (!dir)
+            return stepOutcome(ENOENT);
+        if (target.directory != source.directory)
+            return stepOutcome(EXDEV);
+        const int error = volume.renameNoReplace(*dir, source.name, target.name, tag);
+        return error == EINVAL ? StepOutcome{StepResult::Unsupported, {}} : stepOutcome(error);
+    }
     std::string processTag() override { return tag; }
     void pause(int) override { call("pause"); }
 };
 
-inline Volume::Dir &HeldDirectory::dir() const { return services_.volume.dirs.at(dirId_); }
+inline Volume::Dir &HeldDirectory::dir() const
+{
+    if (services_.followsPath) {
+        if (Volume::Dir *named = services_.volume.dirAt(prefix_))
+            return *named;
+    }
+    return services_.volume.dirs.at(dirId_);
+}
 
 inline ListingEnd HeldDirectory::EnumerateEntries(DirectoryListing &entries)
 {
@@ -560,7 +596,7 @@ inline bool HeldDirectory::stillNamed()
 {
     services_.call("stillNamed " + prefix_);
     const Volume::Dir *named = services_.volume.dirAt(prefix_);
-    return named && named->id == dirId_;
+    return named && (named->id == dirId_ || services_.followsPath);
 }
 
 inline EntryType HeldDirectory::typeOf(const std::string &name, Links)

@@ -96,7 +96,7 @@ TEST(FileServicesMove, NeverReplacesAnotherEntry)
     dir.write("a.txt", "first");
     dir.write("b.txt", "second");
     const MoveOutcome outcome = testing::movePath(dir.prefix() + "a.txt", dir.prefix() + "b.txt");
-    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.ok());
     EXPECT_TRUE(endsClean(outcome.reason)) << "[" << outcome.reason << "]";
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.txt", "b.txt"}));
     EXPECT_EQ(dir.read("a.txt"), "first");
@@ -107,9 +107,9 @@ TEST(FileServicesMove, SamePathSucceedsAndChangesNothing)
 {
     TempDir dir;
     dir.write("Same.txt", "s");
-    EXPECT_TRUE(testing::movePath(dir.prefix() + "Same.txt", dir.prefix() + "Same.txt").ok);
+    EXPECT_TRUE(testing::movePath(dir.prefix() + "Same.txt", dir.prefix() + "Same.txt").ok());
     // A path that names nothing has no spelling to keep: that is said, not taken as done.
-    EXPECT_FALSE(testing::movePath(dir.prefix() + "none", dir.prefix() + "none").ok);
+    EXPECT_FALSE(testing::movePath(dir.prefix() + "none", dir.prefix() + "none").ok());
     EXPECT_EQ(dir.names(), std::vector<std::string>{"Same.txt"});
 }
 
@@ -119,7 +119,7 @@ TEST(FileServicesMove, CaseOnlyChangeChangesTheListedSpelling)
     dir.write("mixed.Txt", "m");
     const MoveOutcome outcome =
         testing::movePath(dir.prefix() + "mixed.Txt", dir.prefix() + "MIXED.TXT");
-    EXPECT_TRUE(outcome.ok) << outcome.reason;
+    EXPECT_TRUE(outcome.ok()) << outcome.reason;
     EXPECT_EQ(dir.names(), std::vector<std::string>{"MIXED.TXT"});
     EXPECT_EQ(dir.read("MIXED.TXT"), "m");
 }
@@ -134,7 +134,7 @@ TEST(FileServicesMove, FailuresGiveTheSystemsReason)
         {dir.prefix() + "here.txt" + std::string(1, '\0') + "z", dir.prefix() + "z"}};
     for (const auto &[from, to] : moves) {
         const MoveOutcome outcome = testing::movePath(from, to);
-        EXPECT_FALSE(outcome.ok) << from;
+        EXPECT_FALSE(outcome.ok()) << from;
         EXPECT_TRUE(endsClean(outcome.reason)) << "[" << outcome.reason << "]";
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{"here.txt"});
@@ -237,7 +237,7 @@ TEST(FileServicesPosix, HardLinksUnderTwoSpellingsAreBothKept)
     if (error || dir.names().size() != 2)
         GTEST_SKIP() << "no hard links under two spellings here";
     const MoveOutcome outcome = testing::movePath(dir.prefix() + "readme", dir.prefix() + "README");
-    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.reason, "File exists");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"README", "readme"}));
 }

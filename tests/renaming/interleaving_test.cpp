@@ -78,12 +78,16 @@ enum class Act {
     FolderBack, // the folder moved away put back
     HoldWanted, // the entry opened under the spelling the run is asked to make, and kept open
     HoldOld,    // the same under its old spelling (a viewer showing it)
+    // The folder moved away and one that respects case put in its place, holding the entry and
+    // another file under the name the run is asked to make.
+    FolderRespectingCase,
 };
 
-constexpr Act AllActs[] = {
-    Act::CreateWanted, Act::SaveOld,    Act::SaveOldThenNext, Act::AsideOld, Act::Back,
-    Act::Respell,      Act::DeleteOld,  Act::RunUpper,        Act::RunLower, Act::FolderReplaced,
-    Act::FolderAside,  Act::FolderBack, Act::HoldWanted,      Act::HoldOld};
+constexpr Act AllActs[] = {Act::CreateWanted,   Act::SaveOld,     Act::SaveOldThenNext,
+                           Act::AsideOld,       Act::Back,        Act::Respell,
+                           Act::DeleteOld,      Act::RunUpper,    Act::RunLower,
+                           Act::FolderReplaced, Act::FolderAside, Act::FolderBack,
+                           Act::HoldWanted,     Act::HoldOld,     Act::FolderRespectingCase};
 
 const char *actName(Act act)
 {
@@ -116,6 +120,8 @@ const char *actName(Act act)
         return "hold_wanted";
     case Act::HoldOld:
         return "hold_old";
+    case Act::FolderRespectingCase:
+        return "folder_respecting_case";
     }
     return "?";
 }
@@ -134,6 +140,7 @@ struct Strategy {
     std::vector<std::string> fileList; // individual files mode
     std::string targetFolder;          // where the other program acts
     std::string target;                // the entry it acts on, by its old name
+    bool followsPath = false;          // known-bad: the run's held directories are their paths
 };
 
 void PrintTo(const Strategy &strategy, std::ostream *out) { *out << strategy.name; }
@@ -166,7 +173,7 @@ public:
         if (!sinceListing_.empty() && sinceListing_.back().changes != volume_.changes.size())
             sinceListing_.push_back(marks_.back());
     }
-    void line(const std::string &line);
+    void attempt(const Attempt &attempt);
     // The run reads a listing now: a name it shows already as asked needs no step, and its line
     // speaks of the entry as listed, from the run's first listing on.
     void listing(const std::string &call)
@@ -177,7 +184,7 @@ public:
             sinceListing_.push_back(marks_.back());
         }
     }
-    std::vector<std::string> leftAs; // temporaries the failed lines name
+    std::vector<std::string> leftAs; // temporaries the failed attempts name
 
 private:
     struct Mark {
@@ -200,27 +207,23 @@ private:
     std::vector<Mark> sinceListing_; // since the run's first listing
 };
 
-// "a >> b" with no failure: the entry the old path named during the attempt is stored exactly
-// as b now, or was so stored by this run before someone else changed it again. "a >> a" may
-// also speak of the entry as the run's listing showed it.
-void RunWatch::line(const std::string &line)
+// A success: the entry the old path named during the attempt is stored exactly as the new name
+// now, or was so stored by this run before someone else changed it again. "a >> a" may also
+// speak of the entry as the run's listing showed it.
+void RunWatch::attempt(const Attempt &attempt)
 {
     mark();
-    const std::size_t arrow = line.find(" >> ");
-    const std::string rest = line.substr(arrow + 4);
-    const std::size_t failedAt = rest.find(" (failed: ");
-    const bool asListed = failedAt == std::string::npos
-                          && SplitFilePath(line.substr(0, arrow), PathStyle::Posix).name
-                                 == SplitFilePath(rest, PathStyle::Posix).name;
-    if (asListed && !sinceListing_.empty())
+    const MoveOutcome &outcome = attempt.outcome;
+    const SplitPath from =
+        SplitFilePath(std::string(attempt.oldDirectory).append(attempt.oldName), PathStyle::Posix);
+    const SplitPath to =
+        SplitFilePath(std::string(attempt.newDirectory).append(attempt.newName), PathStyle::Posix);
+    if (outcome.ok() && from.name == to.name && !sinceListing_.empty())
         marks_.insert(marks_.begin(), sinceListing_.begin(), sinceListing_.end());
-    if (failedAt != std::string::npos) {
-        const std::size_t left = rest.find("left as ", failedAt);
-        if (left != std::string::npos)
-            leftAs.push_back(rest.substr(left + 8, rest.size() - left - 9));
-    } else {
-        const SplitPath from = SplitFilePath(line.substr(0, arrow), PathStyle::Posix);
-        const SplitPath to = SplitFilePath(rest, PathStyle::Posix);
+    if (!outcome.leftAs.empty())
+        leftAs.push_back(outcome.leftAs);
+    if (outcome.ok()) {
+        const std::string line = logLine(attempt);
         // The old name is one the volume stores, but for the case of ASCII letters (a typed path
         // may differ so): else the new name was made from a spelling the volume does not hold.
         for (const Mark &mark : marks_) {
@@ -293,6 +296,7 @@ public:
     Outcome run()
     {
         Services services(volume_, "77");
+        services.followsPath = strategy_.followsPath;
         RunWatch watch(volume_, services, outcome_.problems);
         services.beforeCall = [&](const std::string &call) {
             watch.mark();
@@ -314,7 +318,7 @@ public:
         RenameRequest request{strategy_.mode, strategy_.caseMode,
                               withoutSlash(strategy_.targetFolder), strategy_.fileList,
                               PathStyle::Posix};
-        RenameRun(request, services, [&](const std::string &line) { watch.line(line); });
+        RenameRun(request, services, [&](const Attempt &attempt) { watch.attempt(attempt); });
         services.beforeCall = nullptr;
         leftAs_.insert(watch.leftAs.begin(), watch.leftAs.end());
         checkVolume();
@@ -385,6 +389,18 @@ private:
         case Act::FolderAside:
             volume_.moveDir(prefix, movedFolder);
             break;
+        case Act::FolderRespectingCase:
+            if (volume_.moveDir(prefix, movedFolder)) {
+                Volume::Dir &fresh = volume_.dirs.at(volume_.makeDir(prefix, Ext4));
+                for (const Folder &folder : strategy_.folders) {
+                    for (const std::string &name : folder.names) {
+                        if (folder.prefix == prefix)
+                            volume_.create(fresh, name, "restored " + prefix + name, ByProgram);
+                    }
+                }
+                volume_.create(fresh, wanted, "made by another program", ByProgram);
+            }
+            break;
         case Act::FolderBack:
             if (volume_.dirAt(movedFolder)) {
                 volume_.moveDir(prefix, withoutSlash(prefix) + ".new/");
@@ -413,7 +429,7 @@ private:
                    withoutSlash(strategy_.targetFolder),
                    {},
                    PathStyle::Posix},
-                  services, [&](const std::string &line) { watch.line(line); });
+                  services, [&](const Attempt &attempt) { watch.attempt(attempt); });
         leftAs_.insert(watch.leftAs.begin(), watch.leftAs.end());
     }
 
@@ -494,7 +510,7 @@ const std::map<std::string, int> &expectedFailures()
         {"in_place_lower | folder_replaced + ...", 25},
         {"in_place_lower | folder_back + ...", 91},
         {"in_place_lower | hold_wanted", 13},
-        {"in_place_lower | hold_wanted + ...", 1450},
+        {"in_place_lower | hold_wanted + ...", 1564},
         {"in_place_lower | hold_old + ...", 91},
         {"in_place_upper | create_wanted + ...", 91},
         {"in_place_upper | save_old + ...", 95},
@@ -506,7 +522,7 @@ const std::map<std::string, int> &expectedFailures()
         {"in_place_upper | folder_replaced + ...", 25},
         {"in_place_upper | folder_back + ...", 91},
         {"in_place_upper | hold_wanted", 13},
-        {"in_place_upper | hold_wanted + ...", 1450},
+        {"in_place_upper | hold_wanted + ...", 1564},
         {"in_place_upper | hold_old + ...", 91},
         {"in_place_no_change | respell + ...", 92},
         {"in_place_no_change | run_upper + ...", 92},
@@ -522,7 +538,7 @@ const std::map<std::string, int> &expectedFailures()
         {"files_across_folding_folders | folder_replaced + ...", 829},
         {"files_across_folding_folders | folder_back + ...", 496},
         {"files_across_folding_folders | hold_wanted", 31},
-        {"files_across_folding_folders | hold_wanted + ...", 5516},
+        {"files_across_folding_folders | hold_wanted + ...", 5608},
         {"files_across_folding_folders | hold_old + ...", 496},
         {"files_in_one_folding_folder | create_wanted + ...", 153},
         {"files_in_one_folding_folder | save_old + ...", 153},
@@ -534,7 +550,7 @@ const std::map<std::string, int> &expectedFailures()
         {"files_in_one_folding_folder | folder_replaced + ...", 318},
         {"files_in_one_folding_folder | folder_back + ...", 153},
         {"files_in_one_folding_folder | hold_wanted", 17},
-        {"files_in_one_folding_folder | hold_wanted + ...", 1834},
+        {"files_in_one_folding_folder | hold_wanted + ...", 1884},
         {"files_in_one_folding_folder | hold_old + ...", 153},
     };
     return known;
@@ -584,7 +600,8 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
         if (problem.find("left behind") != std::string::npos)
             kinds.insert("a probe or temporary left behind unnamed");
         if (problem.find("which is not so") != std::string::npos)
-            kinds.insert(involves(plan, {Act::FolderReplaced, Act::FolderAside, Act::FolderBack})
+            kinds.insert(involves(plan, {Act::FolderReplaced, Act::FolderAside, Act::FolderBack,
+                                         Act::FolderRespectingCase})
                              ? "false success line, folder moved"
                              : "false success line, otherwise");
         if (problem.find("a name another program can reach") != std::string::npos
@@ -599,8 +616,8 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
     // listing that hides stored spellings.
     const auto has = [&](const char *kind) { return kinds.count(kind) != 0; };
     const bool withRun = involves(plan, {Act::RunUpper, Act::RunLower});
-    const bool withFolder =
-        involves(plan, {Act::FolderReplaced, Act::FolderAside, Act::FolderBack});
+    const bool withFolder = involves(
+        plan, {Act::FolderReplaced, Act::FolderAside, Act::FolderBack, Act::FolderRespectingCase});
     const bool falseLine =
         has("false success line, folder moved") || has("false success line, otherwise");
     bool unlinkedReachable = false, replacingRename = false;
@@ -624,7 +641,8 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
         faults.insert("{fault 4}");
     kinds.insert(faults.begin(), faults.end());
     // By what the other side did: a folder moved, else another run, else files alone.
-    if (involves(plan, {Act::FolderReplaced, Act::FolderAside, Act::FolderBack}))
+    if (involves(plan, {Act::FolderReplaced, Act::FolderAside, Act::FolderBack,
+                        Act::FolderRespectingCase}))
         kinds.insert("[a folder moved]");
     else if (involves(plan, {Act::RunUpper, Act::RunLower}))
         kinds.insert("[another run of the tool]");
@@ -765,6 +783,45 @@ INSTANTIATE_TEST_SUITE_P(Strategies, EveryInterleaving,
                              return std::string(std::get<0>(info.param).name) + "_"
                                     + actName(std::get<1>(info.param));
                          });
+
+// Where the volume takes the no-replace rename and respects case, a listed file after the first
+// of its folder is looked at and renamed by its path alone: two calls.
+TEST(FilesByPath, TwoCallsForEachFileAfterTheFirstOfItsFolder)
+{
+    const Outcome outcome =
+        Interleaving(individualFiles("files_in_one_folder", Ext4, InOneFolder), {}).run();
+    EXPECT_TRUE(outcome.problems.empty());
+    ASSERT_GE(outcome.calls.size(), 2U);
+    const std::vector<std::string> last(outcome.calls.end() - 2, outcome.calls.end());
+    EXPECT_EQ(last, (std::vector<std::string>{
+                        "lstat /v/a/Other.TXT",
+                        "renameat2 NOREPLACE by path /v/a/Other.TXT -> /v/a/other.txt"}));
+    // The first file of the folder went through the held folder, which showed the no-replace
+    // rename working there.
+    EXPECT_NE(std::find(outcome.calls.begin(), outcome.calls.end(),
+                        "renameat2 NOREPLACE Report.TXT -> report.txt"),
+              outcome.calls.end());
+}
+
+// Known-bad: the one-step respell of a folding folder made by path. Once the folder is replaced
+// by one that respects case, the plain rename replaces the file holding the wanted name; the
+// explorer must catch that, and the real mover must not do it.
+TEST(FilesByPath, RespellByPathInAReplacedFolderIsCaught)
+{
+    Strategy strategy = individualFiles("respell_by_path", ExfatFuse, InOneFolder);
+    for (const bool byPath : {true, false}) {
+        strategy.followsPath = byPath;
+        const std::size_t calls = Interleaving(strategy, {}).run().calls.size();
+        int failing = 0;
+        for (std::size_t at = 0; at < calls; ++at)
+            failing +=
+                !Interleaving(strategy, {{at, Act::FolderRespectingCase}}).run().problems.empty();
+        if (byPath)
+            EXPECT_GT(failing, 0) << "the respell by path was not caught";
+        else
+            EXPECT_EQ(failing, 0);
+    }
+}
 
 } // namespace
 } // namespace vastrel::fake

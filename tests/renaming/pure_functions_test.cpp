@@ -6,6 +6,7 @@
 #include <map>
 
 #include "common/ascii_text.h"
+#include "controls/log_extent.h"
 #include "renaming/rename_run.h"
 
 namespace vastrel {
@@ -199,6 +200,36 @@ INSTANTIATE_TEST_SUITE_P(
         SplitRow{
             .style = PathStyle::Posix, .path = "notes.txt", .directory = "", .name = "notes.txt"},
         SplitRow{.style = PathStyle::Posix, .path = "/", .directory = "/", .name = ""}));
+
+struct LineRow {
+    MoveOutcome outcome;
+    const char *expected;
+};
+
+class LogLineTest : public ::testing::TestWithParam<LineRow> {};
+
+// Each path in its two parts, as the walk hands them; the buffer held a longer line before.
+TEST_P(LogLineTest, SaysWhereTheEntryWasLeft)
+{
+    const LineRow &row = GetParam();
+    std::string line(200, 'x');
+    writeLogLine(line, {"/d/", "Old.TXT", "/d/", "old.txt", row.outcome});
+    EXPECT_EQ(line, row.expected);
+    EXPECT_EQ(logLine({"/d/Old.TXT", {}, {}, "/d/old.txt", row.outcome}), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, LogLineTest,
+    ::testing::Values(LineRow{{}, "/d/Old.TXT >> /d/old.txt"},
+                      LineRow{MoveOutcome::refused("File exists"),
+                              "/d/Old.TXT >> /d/old.txt (failed: File exists)"},
+                      LineRow{{Placement::Aside, "Input/output error", "Old.TXT.vastrel-77-ab"},
+                              "/d/Old.TXT >> /d/old.txt (failed: Input/output error; left as "
+                              "Old.TXT.vastrel-77-ab)"},
+                      LineRow{
+                          {Placement::WantedAndAside, "Permission denied", "Old.TXT.vastrel-77-ab"},
+                          "/d/Old.TXT >> /d/old.txt (failed: Permission denied; also left as "
+                          "Old.TXT.vastrel-77-ab)"}));
 
 struct ExtentRow {
     int current;

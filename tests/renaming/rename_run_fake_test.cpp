@@ -365,7 +365,7 @@ TEST(RenameRunDirectory, EachLineIsHandedOutRightAfterItsMove)
     files.entries = {{".", 0x10}, {"a", 0x20}, {"sub", 0x10}, {"B", 0x21}};
     std::vector<std::string> &calls = files.calls;
     RenameRun({RenameMode::Directory, CaseMode::Lower, "C:\\D", {}, PathStyle::Windows}, files,
-              [&](const std::string &line) { calls.push_back("line " + line); });
+              [&](const Attempt &attempt) { calls.push_back("line " + logLine(attempt)); });
     // A listed name already in the target case is checked on disk, not taken from the listing:
     // this directory respects case, so the name as it stands is the stored one.
     EXPECT_EQ(calls,
@@ -427,7 +427,8 @@ TEST(RenameRunFiles, EachPathIsTestedThenMovedThenLogged)
                "",
                {"/d/missing", "/d/a"},
                PathStyle::Posix},
-              files, [&](const std::string &line) { files.calls.push_back("line " + line); });
+              files,
+              [&](const Attempt &attempt) { files.calls.push_back("line " + logLine(attempt)); });
     // The directory is probed once, before its first change of case.
     EXPECT_EQ(files.calls, (std::vector<std::string>{"file? /d/missing", "file? /d/a", "probe /d/",
                                                      "move /d/a -> /d/A", "line /d/a >> /d/A"}));
@@ -464,7 +465,8 @@ TEST(RenameRunFaults, ExceptionFromTheLayerLeavesTheRun)
                             "",
                             {"C:\\a", "C:\\b"},
                             PathStyle::Windows},
-                           files, [&](const std::string &line) { handedOut.push_back(line); }),
+                           files,
+                           [&](const Attempt &attempt) { handedOut.push_back(logLine(attempt)); }),
                  std::bad_alloc);
     EXPECT_EQ(handedOut, std::vector<std::string>{"C:\\a >> C:\\A"});
 }

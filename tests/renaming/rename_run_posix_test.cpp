@@ -152,10 +152,10 @@ TEST_F(WithoutFlag, RenamesAFileAndNeverReplaces)
     dir_.write("a.txt", "a");
     dir_.write("b.txt", "b");
     dir_.write("Mixed.txt", "m");
-    EXPECT_TRUE(move("a.txt", "c.txt").ok);
-    EXPECT_TRUE(move("Mixed.txt", "MIXED.TXT").ok);
+    EXPECT_TRUE(move("a.txt", "c.txt").ok());
+    EXPECT_TRUE(move("Mixed.txt", "MIXED.TXT").ok());
     const MoveOutcome onto = move("c.txt", "b.txt");
-    EXPECT_FALSE(onto.ok);
+    EXPECT_FALSE(onto.ok());
     EXPECT_EQ(onto.reason, "File exists");
     EXPECT_EQ(move("gone", "x").reason, "no entry has this name any more");
     EXPECT_EQ(contentsByName(dir_), (std::map<std::string, std::string>{

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/log_extent.h"
 #include "renaming/rename_run.h"
 
 namespace vastrel::testing {
@@ -23,7 +24,8 @@ struct RunLog {
 inline RunLog runLogged(const RenameRequest &request, FileServices &files, int currentExtent = 0)
 {
     RunLog log;
-    RenameRun(request, files, [&](const std::string &line) { log.lines.push_back(line); });
+    RenameRun(request, files,
+              [&](const Attempt &attempt) { log.lines.push_back(logLine(attempt)); });
     log.extent = FitLogExtent(log.lines, currentExtent, byteWidth);
     return log;
 }

@@ -95,7 +95,7 @@ inline SaveRaceCount raceAtomicSaves(const std::filesystem::path &dir, FileServi
         const CaseMode mode = run % 2 ? CaseMode::Lower : CaseMode::Upper;
         started = true;
         RenameRun({RenameMode::Directory, mode, dir.string(), {}}, services,
-                  [&](const std::string &line) { lines.push_back(line); });
+                  [&](const Attempt &attempt) { lines.push_back(logLine(attempt)); });
         editor.join();
 
         forgetNames(cache);

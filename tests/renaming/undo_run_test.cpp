@@ -72,8 +72,8 @@ protected:
         std::vector<std::string> lines;
         journal_.clear();
         RenameRun(
-            request, systemFileServices(), [&](const std::string &line) { lines.push_back(line); },
-            &journal_);
+            request, systemFileServices(),
+            [&](const Attempt &attempt) { lines.push_back(logLine(attempt)); }, &journal_);
         return lines;
     }
     std::vector<std::string> runDirectory(CaseMode mode)
@@ -86,8 +86,8 @@ protected:
         std::vector<std::string> lines;
         RunJournal undone(&systemEntryIdentities());
         UndoRun(
-            journal_, systemFileServices(), [&](const std::string &line) { lines.push_back(line); },
-            undone);
+            journal_, systemFileServices(),
+            [&](const Attempt &attempt) { lines.push_back(logLine(attempt)); }, undone);
         journal_ = std::move(undone);
         return lines;
     }

@@ -151,7 +151,7 @@ TEST_F(CaseIgnoringVolume, MoveOntoAnotherEntryIsRefusedAndNothingIsLost)
     };
     for (const auto &move : moves) {
         const MoveOutcome outcome = testing::movePath(p + move.from, p + move.to);
-        EXPECT_FALSE(outcome.ok) << move.from << " -> " << move.to;
+        EXPECT_FALSE(outcome.ok()) << move.from << " -> " << move.to;
         EXPECT_FALSE(outcome.reason.empty()) << move.from << " -> " << move.to;
         EXPECT_EQ(dir.names(), before) << move.from << " -> " << move.to;
     }
@@ -600,7 +600,7 @@ TEST_F(UnconvertibleNames, ListedPathsAndMovesThroughThemAreRefused)
     for (const auto &[from, to] : std::vector<std::pair<std::string, std::string>>{
              {photo, "photo.jpg"}, {"plain.txt", "PHOTO" + Fffd + ".JPG"}}) {
         const MoveOutcome outcome = testing::movePath(p + from, p + to);
-        EXPECT_FALSE(outcome.ok) << from << " -> " << to;
+        EXPECT_FALSE(outcome.ok()) << from << " -> " << to;
         EXPECT_EQ(outcome.reason, UnconvertibleNameReason) << from << " -> " << to;
     }
     EXPECT_EQ(unixNamesIn(folder), untouched("kept" + Fffd + ".txt", "plain.txt"));
