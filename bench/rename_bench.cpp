@@ -188,9 +188,11 @@ double bareLoopBack(EntryFolder &folder)
 // The undo of a run made just before it, untimed; the undo alone is timed.
 double undoOfRun(EntryFolder &folder)
 {
+    // Each attempt's line made, as any sink that shows it does, and its failure counted.
     const auto countFailures = [](std::size_t &failed) {
-        return [&failed](const std::string &line) {
-            failed += line.find(" (failed: ") != std::string::npos;
+        return [&failed, line = std::string()](const vastrel::Attempt &attempt) mutable {
+            vastrel::writeLogLine(line, attempt);
+            failed += !attempt.outcome.ok();
         };
     };
     vastrel::RunJournal journal(&vastrel::systemEntryIdentities());

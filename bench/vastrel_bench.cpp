@@ -2,8 +2,10 @@
 // The benchmark behind ./dev bench. Each figure is measured against its limit in the same process
 // run, the two alternating, so that the machine's noise falls on both alike. The limit of a rename
 // figure is the bare loop: read the directory once (or take the listed files), then one no-replace
-// rename per entry to its target name; no log, no measuring. The last lines of the output are one
-// "figure NAME VALUE TARGET" line per figure, lower is better.
+// rename per entry to its target name; no log, no measuring. The listed files are also measured
+// against their floor, what files mode must do at the least: the type test before each rename.
+// The last lines of the output are one "figure NAME VALUE TARGET" line per figure, lower is
+// better.
 
 #include <QByteArray>
 #include <QtGlobal>
