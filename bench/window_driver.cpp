@@ -141,7 +141,7 @@ double Window::go(CaseMode mode, std::size_t expectedLines)
     settle();
     const double seconds = secondsSince(start);
     longestGapMs_ = longestGap * 1000;
-    longestWaitMs_ = frmMain->backgroundRun().longestWait().count() / 1000.0;
+    longestWaitMs_ = frmMain->windowRun().longestWait().count() / 1000.0;
     check(static_cast<std::size_t>(log().count()) == expectedLines,
           "the log holds " + std::to_string(log().count()) + " lines, not "
               + std::to_string(expectedLines));

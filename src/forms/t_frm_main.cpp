@@ -105,7 +105,6 @@ void TfrmMain::setDownloadLimits(const DownloadLimits &limits)
 }
 bool TfrmMain::updateCheckPending() const { return updateCheck_.isPending(); }
 bool TfrmMain::isRunning() const { return run_.isRunning(); }
-const BackgroundRun &TfrmMain::backgroundRun() const { return run_.backgroundRun(); }
 
 QList<QWidget *> TfrmMain::panelControls() const
 {
@@ -358,7 +357,7 @@ FileServices &TfrmMain::files() const
     return fileServices_ ? *fileServices_ : systemFileServices();
 }
 
-void TfrmMain::startRun(BackgroundRun::Job job)
+void TfrmMain::startRun(WindowRun::Job job)
 {
     run_.start(*ui_->listOutput, inputs(), std::move(job));
     updateUndoAction();

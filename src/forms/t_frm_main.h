@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/t_form.h"
-#include "forms/background_run.h"
 #include "forms/update_check.h"
 #include "forms/window_run.h"
 #include "renaming/rename_run.h"
@@ -49,7 +48,8 @@ public:
     bool isRunning() const;
     // Seam for tests and the benchmark: the file services of the next runs (null: the system's).
     void setFileServices(FileServices *files) { fileServices_ = files; }
-    const BackgroundRun &backgroundRun() const;
+    // The run of the window: Go and the undo start it (for the benchmark).
+    const WindowRun &windowRun() const { return run_; }
     // The log's copy and undo actions, and the drops the window takes.
     LogActions *logActions() const { return logActions_; }
     WindowDrops *drops() const { return drops_; }
@@ -84,7 +84,7 @@ private:
     QList<QWidget *> panelControls() const;
     QList<QWidget *> inputs() const;
     // Everything Go and the undo share: the job started, the caption and the undo told.
-    void startRun(BackgroundRun::Job job);
+    void startRun(WindowRun::Job job);
     void runEnded(const std::exception_ptr &fault);
     void showRunProgress();
     void updateUndoAction();

@@ -3,6 +3,8 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <algorithm>
+#include <stdexcept>
 #include <string_view>
 
 #include "app/application.h"
@@ -13,32 +15,73 @@ namespace vastrel {
 
 WindowRun::WindowRun(QWidget &window) : window_(window)
 {
-    connect(&run_, &BackgroundRun::linesArrived, this, &WindowRun::linesArrived);
-    connect(&run_, &BackgroundRun::finished, this, &WindowRun::finished);
+    batchTimer_.setInterval(BatchInterval);
+    connect(&batchTimer_, &QTimer::timeout, this, &WindowRun::deliver);
 }
 
 WindowRun::~WindowRun()
 {
-    run_.abandon();
+    joinWorker();
     if (cursorBusy_)
         QGuiApplication::restoreOverrideCursor();
 }
 
-void WindowRun::start(TListBox &log, const QList<QWidget *> &inputs, BackgroundRun::Job job)
+void WindowRun::start(TListBox &log, const QList<QWidget *> &inputs, Job job)
 {
+    if (running_)
+        throw std::logic_error("A rename run is already under way");
     log_ = &log;
     log.clear();
     extent_ = log.scrollWidth();
     lines_ = 0;
     meter_.emplace(log.font());
     lock(inputs);
-    run_.start(std::move(job));
+
+    running_ = true;
+    longestWait_ = {};
+    {
+        const std::lock_guard lock(shared_.mutex);
+        shared_.pending.clear();
+        shared_.fault = nullptr;
+    }
+    batchTimer_.start();
+    worker_ = std::thread([this, shared = &shared_, job = std::move(job)] {
+        std::exception_ptr fault;
+        try {
+            std::string line; // reused for every line
+            job([shared, &line](const Attempt &attempt) {
+                writeLogLine(line, attempt);
+                const std::lock_guard lock(shared->mutex);
+                if (shared->pending.isEmpty())
+                    shared->firstPendingAt = Clock::now();
+                shared->pending.append(std::string_view(line));
+            });
+        } catch (...) {
+            fault = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(shared->mutex);
+            shared->fault = std::move(fault);
+        }
+        // Dropped unqueued when this object goes first; the destructor joins before that.
+        QMetaObject::invokeMethod(this, &WindowRun::workerEnded, Qt::QueuedConnection);
+    });
 }
 
-void WindowRun::abandon() { run_.abandon(); }
-
-void WindowRun::linesArrived(PackedLines &lines)
+void WindowRun::deliver()
 {
+    PackedLines lines;
+    Clock::time_point madeAt;
+    {
+        const std::lock_guard lock(shared_.mutex);
+        std::swap(lines, shared_.pending);
+        madeAt = shared_.firstPendingAt;
+    }
+    if (lines.isEmpty())
+        return;
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - madeAt);
+    longestWait_ = std::max(longestWait_, waited);
     application.guard([this, &lines] {
         // Measured as they come, so the end of a long run adds no pause; the extent is written
         // once the run has ended. Then the log takes the batch over whole.
@@ -51,9 +94,19 @@ void WindowRun::linesArrived(PackedLines &lines)
     emit progressed();
 }
 
-void WindowRun::finished()
+void WindowRun::workerEnded()
 {
-    const std::exception_ptr fault = run_.takeFault();
+    if (!running_)
+        return; // abandoned meanwhile
+    joinWorker();
+    batchTimer_.stop();
+    deliver(); // the worker has ended: these are the last
+    running_ = false;
+    std::exception_ptr fault;
+    {
+        const std::lock_guard lock(shared_.mutex);
+        fault = std::exchange(shared_.fault, nullptr);
+    }
     application.guard([this, &fault] {
         // A run cut short by a fault keeps its lines but leaves the extent as it was.
         if (!fault && log_ && extent_ > log_->scrollWidth())
@@ -62,6 +115,21 @@ void WindowRun::finished()
         unlock();
     });
     emit ended(fault);
+}
+
+void WindowRun::abandon()
+{
+    joinWorker();
+    batchTimer_.stop();
+    running_ = false;
+    const std::lock_guard lock(shared_.mutex);
+    shared_.pending.clear();
+}
+
+void WindowRun::joinWorker()
+{
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void WindowRun::lock(const QList<QWidget *> &inputs)
