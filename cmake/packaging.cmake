@@ -74,9 +74,24 @@ if(WIN32)
   WriteRegStr HKLM "Software\Classes\Directory\Background\shell\Vastrel" "Icon" '"$INSTDIR\vastrel.exe",0'
   WriteRegStr HKLM "Software\Classes\Directory\Background\shell\Vastrel\command" "" '"$INSTDIR\vastrel.exe" "%V"'
 ]=])
+  # The parent "shell" keys go too when nothing else is left in them (no other verb, no value):
+  # the installer made them where they were missing, and another program's stay.
   set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
   DeleteRegKey HKLM "Software\Classes\Directory\shell\Vastrel"
   DeleteRegKey HKLM "Software\Classes\Directory\Background\shell\Vastrel"
+  Push $0
+  ClearErrors
+  EnumRegValue $0 HKLM "Software\Classes\Directory\shell" 0
+  IfErrors 0 vastrel_keep_shell
+  DeleteRegKey /ifempty HKLM "Software\Classes\Directory\shell"
+  vastrel_keep_shell:
+  ClearErrors
+  EnumRegValue $0 HKLM "Software\Classes\Directory\Background\shell" 0
+  IfErrors 0 vastrel_keep_background_shell
+  DeleteRegKey /ifempty HKLM "Software\Classes\Directory\Background\shell"
+  vastrel_keep_background_shell:
+  ClearErrors
+  Pop $0
 ]=])
 endif()
 

@@ -91,6 +91,23 @@ public:
         endRemoveRows();
     }
 
+    // The same number of lines in place of these: the rows stay, so do the selection and the
+    // scroll position.
+    void replace(PackedLines &&lines)
+    {
+        flush();
+        if (lines.count() != lines_.count()) {
+            beginResetModel();
+            lines_ = std::move(lines);
+            shown_ = count();
+            endResetModel();
+        } else if (!lines_.isEmpty()) {
+            lines_ = std::move(lines);
+            emit dataChanged(index(0), index(shown_ - 1), {Qt::DisplayRole});
+        }
+        lines = PackedLines();
+    }
+
     void clear()
     {
         beginResetModel();
@@ -217,6 +234,8 @@ void TListBox::deleteItem(int index)
 }
 
 void TListBox::clear() { model_->clear(); }
+
+void TListBox::replaceLines(PackedLines &&lines) { model_->replace(std::move(lines)); }
 
 bool TListBox::isSelected(int index) const
 {

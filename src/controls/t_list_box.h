@@ -29,6 +29,9 @@ public:
     // Takes the lines over, leaving `lines` empty.
     void addLines(PackedLines &&lines);
     void deleteItem(int index);
+    // Puts `lines` in place of the list's lines, leaving `lines` empty; where they are as many,
+    // line for line, the selection and the scroll position stay.
+    void replaceLines(PackedLines &&lines);
     void clear();
     bool isSelected(int index) const;
     void setSelected(int index, bool selected);

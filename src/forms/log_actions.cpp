@@ -36,6 +36,9 @@ LogActions::LogActions(TListBox *log, QWidget *window)
         });
     });
     copyAll_->setObjectName(QStringLiteral("actionCopyAllLog"));
+    copyAll_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyAll_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    log_->addAction(copyAll_);
     connect(copyAll_, &QAction::triggered, this, [this] {
         application.guard([this] {
             if (log_->count() > 0)
@@ -43,8 +46,23 @@ LogActions::LogActions(TListBox *log, QWidget *window)
         });
     });
 
+    // Lines are read and copied in runs of them: Shift and Ctrl extend the selection, Ctrl+A
+    // takes every line.
+    log_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
     log_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(log_, &QWidget::customContextMenuRequested, this, &LogActions::showMenu);
+    // The menu key opens the menu through the toolkit; Shift+F10, the other key every desktop
+    // gives it, does the same here, at the current line.
+    auto *menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("actionLogMenu"));
+    menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    log_->addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        const QRect line = log_->visualRect(log_->currentIndex());
+        showMenu(line.isValid() ? line.center() : QPoint(0, 0));
+    });
 }
 
 void LogActions::setUndoState(bool nothingToUndo, bool runUnderWay)

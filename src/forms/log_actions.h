@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the log offers beside its designed look: its lines copied (Ctrl+C for the selected one,
-// Copy and Copy all in its context menu, one line per row as shown) and the undo of the run it
+// What the log offers beside its designed look: its lines selected in runs (Shift, Ctrl, Ctrl+A)
+// and copied (Ctrl+C for the selected ones, Ctrl+Shift+C for all, Copy and Copy all in its
+// context menu, which Shift+F10 opens too; one line per row as shown) and the undo of the run it
 // shows (Ctrl+Z anywhere in the window, "Undo this run" in the menu).
 
 #include <QObject>

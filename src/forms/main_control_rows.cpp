@@ -33,7 +33,9 @@ const char *const deleteKeys = QT_TRANSLATE_NOOP(
     "MainKeyboard",
     "Space removes the selected files from the list; Delete in the file list does too.");
 const char *const logKeys = QT_TRANSLATE_NOOP(
-    "MainKeyboard", "One line per rename; the arrow keys move through the lines.");
+    "MainKeyboard", "One line per rename; the arrow keys move through the lines, Shift extends the "
+                    "selection, Ctrl+A selects every line, Ctrl+C copies the selected ones and "
+                    "Ctrl+Shift+C all of them; Shift+F10 opens the menu.");
 const char *const caseKeys =
     QT_TRANSLATE_NOOP("MainKeyboard", "Space switches between upper and lower case.");
 const char *const goKeys = QT_TRANSLATE_NOOP("MainKeyboard", "Enter or Space renames.");

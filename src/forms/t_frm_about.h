@@ -28,8 +28,15 @@ public slots:
     void btnOKClick();
     void Label4Click();
 
+protected:
+    // Every showing starts at OK, as the dialog's only default answer; Tab then reaches the
+    // address.
+    void showEvent(QShowEvent *event) override;
+
 private:
     friend void applyAboutLayout(TForm &form);
+    // Keeps the designed size where the font lets every line show whole, else grows.
+    void growToFitLines();
 
     std::unique_ptr<Ui::TfrmAbout> ui_;
     TXiPanel *panelAbout = nullptr;

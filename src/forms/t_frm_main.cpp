@@ -17,6 +17,7 @@
 #include "controls/t_open_dialog.h"
 #include "controls/t_xi_button.h"
 #include "controls/t_xi_panel.h"
+#include "forms/file_list_follow.h"
 #include "forms/log_actions.h"
 #include "forms/main_control_rows.h"
 #include "forms/main_keyboard.h"
@@ -312,10 +313,11 @@ void TfrmMain::btnGoClick()
     application.guard([this] {
         if (run_.isRunning())
             return;
-        // The journal of the run before goes: only the last run can be undone.
-        journal_ = RunJournal(fileServices_ ? nullptr : &systemEntryIdentities());
+        // Only the last run can be undone: once this one has attempted something, its journal
+        // takes the place of the one before.
+        runJournal_ = RunJournal(fileServices_ ? nullptr : &systemEntryIdentities());
         startRun([request = renameRequest(), &files = files(),
-                  journal = &journal_](const AttemptSink &onAttempt) {
+                  journal = &runJournal_](const AttemptSink &onAttempt) {
             RenameRun(request, files, onAttempt, journal);
         });
     });
@@ -326,12 +328,11 @@ void TfrmMain::undoLastRun()
     application.guard([this] {
         if (run_.isRunning() || journal_.empty())
             return;
-        // The undo's own renames become the journal, so that undoing again redoes the run.
-        auto done = std::make_shared<const RunJournal>(std::move(journal_));
-        journal_ = RunJournal(done->identities());
-        startRun([done, &files = files(), undone = &journal_](const AttemptSink &onAttempt) {
-            UndoRun(*done, files, onAttempt, *undone);
-        });
+        // The undo's own renames become the journal, so that undoing again redoes the run. The
+        // journal undone stays as it is while the undo runs (no handler changes it meanwhile).
+        runJournal_ = RunJournal(journal_.identities());
+        startRun([done = &journal_, &files = files(), undone = &runJournal_](
+                     const AttemptSink &onAttempt) { UndoRun(*done, files, onAttempt, *undone); });
     });
 }
 
@@ -366,6 +367,12 @@ void TfrmMain::startRun(WindowRun::Job job)
 void TfrmMain::runEnded(const std::exception_ptr &fault)
 {
     application.guard([this] {
+        // A run that attempted nothing (no line) leaves the last one's undo in place.
+        if (run_.linesDone() > 0) {
+            journal_ = std::move(runJournal_);
+            followRenames(*ui_->listFiles, journal_);
+        }
+        runJournal_.clear();
         updateUndoAction();
         setWindowTitle(toQString(MainCaption));
     });

@@ -104,8 +104,10 @@ private:
 
     WindowRun run_;
     UpdateCheck updateCheck_; // with updatesTimer
-    // What the last run or undo renamed, for the next undo; written by the worker while it runs.
+    // What the last run or undo renamed, for the next undo; and what the one under way renames,
+    // written by its worker, which becomes the last once it ends having attempted something.
     RunJournal journal_;
+    RunJournal runJournal_;
     LogActions *logActions_ = nullptr;
     WindowDrops *drops_ = nullptr;
     FileServices *fileServices_ = nullptr;

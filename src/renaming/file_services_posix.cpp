@@ -33,7 +33,9 @@ std::string reasonText(int error)
 }
 
 // No hidden flag for a leading dot: on Linux a dot-directory is a program's own (.git), skipped
-// like every plain directory, and a dot-file is processed like every file.
+// like every plain directory, and a dot-file is processed like every file. No read-only flag for
+// a directory either: a folder without write permission is common on Linux, and with the flag it
+// would be renamed while a writable one beside it is skipped.
 std::uint32_t attributeWord(const struct stat &st)
 {
     std::uint32_t word = 0;
@@ -41,7 +43,7 @@ std::uint32_t attributeWord(const struct stat &st)
         word |= attr::Directory;
     if (S_ISLNK(st.st_mode))
         word |= attr::ReparsePoint;
-    if ((st.st_mode & S_IWUSR) == 0)
+    if (!S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
         word |= attr::ReadOnly;
     if (word == 0)
         word = attr::Normal;

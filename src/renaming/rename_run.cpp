@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "renaming/rename_run.h"
 
+#include <unordered_map>
+
 #include "common/ascii_text.h"
 #include "renaming/case_mover.h"
 #include "renaming/run_journal.h"
@@ -42,6 +44,22 @@ ListingEnd listWithoutSteps(FileServices &files, const std::string &directory,
     std::string reason;
     const std::unique_ptr<DirectoryAccess> access = files.openDirectory(directory, reason);
     return access ? access->EnumerateEntries(entries) : ListingEnd::CannotStart;
+}
+
+// The dry run's twins, as the run's own listing shows them: names alike but for ASCII case,
+// each of which the run refuses to change. Counted by the folded name.
+std::unordered_map<std::string, unsigned> foldedNames(const DirectoryListing &entries)
+{
+    std::unordered_map<std::string, unsigned> counts;
+    std::string folded;
+    for (const DirectoryListing::Entry entry : entries) {
+        if (isOwnName(entry.name))
+            continue;
+        folded.assign(entry.name);
+        lowerAsciiInPlace(folded);
+        ++counts[folded];
+    }
+    return counts;
 }
 
 } // namespace
@@ -87,6 +105,17 @@ RunSummary RenameRun(const RenameRequest &request, FileServices &files,
         DirectoryListing entries;
         summary.listing =
             request.dryRun ? listWithoutSteps(files, prefix, entries) : mover.list(prefix, entries);
+        const auto twins =
+            request.dryRun ? foldedNames(entries) : std::unordered_map<std::string, unsigned>{};
+        std::string folded;
+        // What the dry run can tell without a step: a twin the run would refuse to change.
+        auto dryOutcome = [&](const std::string &entryName) {
+            folded.assign(entryName);
+            lowerAsciiInPlace(folded);
+            const auto found = twins.find(folded);
+            return found != twins.end() && found->second > 1 ? MoveOutcome::refused(TwinReason)
+                                                             : MoveOutcome{};
+        };
         std::string name, newName; // the entry's names, in buffers reused for every entry
         for (const DirectoryListing::Entry entry : entries) {
             // The directory flag alone marks a plain directory (and "." and ".."): left alone, as
@@ -99,9 +128,10 @@ RunSummary RenameRun(const RenameRequest &request, FileServices &files,
                 continue;
             // A name that stands in for one without an exact spelling is never acted on.
             logAttempt(prefix, name, prefix, newName,
-                       entry.exactName ? keep(prefix, name, newName, entry.fileNumber,
-                                              moveOrMark(prefix, name, newName))
-                                       : MoveOutcome::refused(UnconvertibleNameReason));
+                       !entry.exactName ? MoveOutcome::refused(UnconvertibleNameReason)
+                       : request.dryRun ? dryOutcome(name)
+                                        : keep(prefix, name, newName, entry.fileNumber,
+                                               mover.move(prefix, name, newName)));
         }
     } else {
         // Buffers reused for every listed file.

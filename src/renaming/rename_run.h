@@ -30,7 +30,8 @@ struct RenameRequest {
     std::vector<std::string> fileList;
     PathStyle style = NativePathStyle;
     // Only the lines of the entries that would change, each marked with DryRunMark, and no step:
-    // the listing is read without the probe a run makes.
+    // the listing is read without the probe a run makes. A twin in that listing fails as in the
+    // run.
     bool dryRun = false;
 };
 

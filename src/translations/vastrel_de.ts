@@ -170,10 +170,6 @@ Die eigenen Optionen des Toolkits, etwa -style, -platform oder -reverse, werden 
         <translation>Leertaste entfernt die ausgewählten Dateien aus der Liste; Entf in der Dateiliste ebenso.</translation>
     </message>
     <message>
-        <source>One line per rename; the arrow keys move through the lines.</source>
-        <translation>Eine Zeile je Umbenennung; die Pfeiltasten bewegen durch die Zeilen.</translation>
-    </message>
-    <message>
         <source>Space switches between upper and lower case.</source>
         <translation>Leertaste wechselt zwischen Groß- und Kleinbuchstaben.</translation>
     </message>
@@ -184,6 +180,10 @@ Die eigenen Optionen des Toolkits, etwa -style, -platform oder -reverse, werden 
     <message>
         <source>Enter or Space renames.</source>
         <translation>Eingabe oder Leertaste benennt um.</translation>
+    </message>
+    <message>
+        <source>One line per rename; the arrow keys move through the lines, Shift extends the selection, Ctrl+A selects every line, Ctrl+C copies the selected ones and Ctrl+Shift+C all of them; Shift+F10 opens the menu.</source>
+        <translation>Eine Zeile je Umbenennung; die Pfeiltasten bewegen durch die Zeilen, Umschalt erweitert die Auswahl, Strg+A wählt alle Zeilen, Strg+C kopiert die ausgewählten und Strg+Umschalt+C alle; Umschalt+F10 öffnet das Menü.</translation>
     </message>
 </context>
 <context>
@@ -298,6 +298,10 @@ Die eigenen Optionen des Toolkits, etwa -style, -platform oder -reverse, werden 
         <source>Enter or Space closes the dialog; so does Escape.</source>
         <translation>Eingabe oder Leertaste schließt den Dialog, ebenso Esc.</translation>
     </message>
+    <message>
+        <source>Enter or Space opens the address.</source>
+        <translation>Eingabe oder Leertaste öffnet die Adresse.</translation>
+    </message>
 </context>
 <context>
     <name>vastrel::TfrmMain</name>
@@ -362,6 +366,52 @@ Die eigenen Optionen des Toolkits, etwa -style, -platform oder -reverse, werden 
     <message>
         <source>The About dialog was not created</source>
         <translation>Der Info-Dialog wurde nicht erstellt</translation>
+    </message>
+</context>
+<context>
+    <name>vastrel::WindowDrops</name>
+    <message>
+        <source>Left out of the last drop</source>
+        <translation>Beim letzten Ablegen ausgelassen</translation>
+    </message>
+    <message>
+        <source>everything: a run is under way; drop again when it has ended</source>
+        <translation>alles: ein Lauf arbeitet; legen Sie erneut ab, wenn er beendet ist</translation>
+    </message>
+    <message>
+        <source>everything: only files and folders can be dropped here</source>
+        <translation>alles: hier können nur Dateien und Ordner abgelegt werden</translation>
+    </message>
+    <message>
+        <source>%1: not a file or folder on this computer</source>
+        <translation>%1: keine Datei und kein Ordner auf diesem Computer</translation>
+    </message>
+    <message>
+        <source>%1: no longer there</source>
+        <translation>%1: nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read</source>
+        <translation>%1: kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>%1: holds no files (its subfolders are not added)</source>
+        <translation>%1: enthält keine Dateien (seine Unterordner werden nicht hinzugefügt)</translation>
+    </message>
+    <message>
+        <source>everything: its source offered only to move it, and the files themselves are never taken</source>
+        <translation>alles: die Quelle bot nur an, es zu verschieben, und die Dateien selbst werden nie übernommen</translation>
+    </message>
+    <message>
+        <source>Left out of the last drop:</source>
+        <translation>Beim letzten Ablegen ausgelassen:</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weiteres</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

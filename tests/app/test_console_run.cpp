@@ -195,8 +195,16 @@ void TestConsoleRun::run_data()
         row("a twin pair") << QStringList{"Twin.txt", "twin.txt", "C.TXT"} << dirLower << 1
                            << QStringList{QStringLiteral("%D/Twin.txt >> %D/twin.txt (failed: %1)")
                                               .arg(TwinReason),
+                                          // Already as asked: no step, so no refusal.
                                           "%D/twin.txt >> %D/twin.txt", "%D/C.TXT >> %D/c.txt"}
                            << "" << QStringList{"Twin.txt", "c.txt", "twin.txt"};
+        row("dry run of a twin pair")
+            << QStringList{"Twin.txt", "twin.txt", "C.TXT"} << QStringList{"-n", "--lower", "%D"}
+            << 1
+            << QStringList{QStringLiteral("%D/Twin.txt >> %D/twin.txt (failed: %1)")
+                               .arg(TwinReason),
+                           "%D/C.TXT >> %D/c.txt (not done: dry run)"}
+            << "" << QStringList{"C.TXT", "Twin.txt", "twin.txt"};
         row("a clash") << QStringList{"NOTE", "note"}
                        << QStringList{"--lower", "--files", "%D/NOTE"} << 1
                        << QStringList{"%D/NOTE >> %D/note (failed: File exists)"} << ""

@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Small pieces the window tests share: a colour comparison for pictures of painted windows and a
-// stand-in for the system's URL handler.
+// Small pieces the window tests share: a colour comparison for pictures of painted windows, the
+// contrast of two colours and a dark desktop's palette, and a stand-in for the system's URL
+// handler.
 
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPalette>
 #include <QUrl>
 
 // Whether each channel of actual is within tolerance of expected's.
 bool near(QColor actual, QColor expected, int tolerance = 2);
+
+// The contrast ratio of the accessibility guidelines (WCAG), from 1 to 21.
+double contrast(QColor a, QColor b);
+
+// A desktop with dark colours, as a dark GTK theme gives them.
+QPalette darkPalette();
 
 // Stands in for the system's URL handler.
 class UrlCatcher : public QObject {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPointer>
 #include <QRegularExpression>
@@ -64,7 +65,9 @@ private slots:
     void labels();
     void labelFontsAndTheLink();
     void createdControls();
-    void okIsTheOnlyTabStop();
+    void growsToShowEveryLineAtALargerFont_data();
+    void growsToShowEveryLineAtALargerFont();
+    void okAndTheAddressAreTheTabStops();
     void modalResults_data();
     void modalResults();
     void aboutButtonBlocksTheMainWindow_data();
@@ -252,26 +255,99 @@ void TestAboutDialog::createdControls()
     QVERIFY(btnOK->isEnabled());
 }
 
-void TestAboutDialog::okIsTheOnlyTabStop()
+void TestAboutDialog::growsToShowEveryLineAtALargerFont_data()
+{
+    QTest::addColumn<qreal>("points");
+    // As a user's desktop sets it (qt6ct with DejaVu Sans 11 cut two lines), and larger.
+    QTest::newRow("11 pt") << qreal(11);
+    QTest::newRow("14 pt") << qreal(14);
+    QTest::newRow("20 pt") << qreal(20);
+}
+
+void TestAboutDialog::growsToShowEveryLineAtALargerFont()
+{
+    QFETCH(qreal, points);
+    application.destroyForms();
+    const QFont designed = QApplication::font();
+    const auto restore = qScopeGuard([designed] { QApplication::setFont(designed); });
+    QFont larger = designed;
+    larger.setPointSizeF(points);
+    QApplication::setFont(larger);
+    application.createForm(frmMain);
+    application.createForm(frmAbout);
+    QVERIFY(frmMain && frmAbout);
+    frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
+
+    QImage image;
+    showing([&image] {
+        QTest::qWait(0);
+        image = frmAbout->grab().toImage();
+        systemClick(aboutControl("btnOK"));
+    });
+    QVERIFY(frmAbout->width() > 275);
+    QCOMPARE(frmAbout->minimumSize(), frmAbout->maximumSize()); // still a fixed dialog
+    QCOMPARE(image.size(), frmAbout->size());
+    QCOMPARE(aboutControl("panelAbout")->size(), frmAbout->size());
+
+    // Each line whole, inside the dialog with a margin, and none over the next.
+    const auto *btnOK = aboutControl<TXiButton>("btnOK");
+    const int margin = frmAbout->width() - btnOK->geometry().right() - 1;
+    QCOMPARE(margin, 8);
+    QList<QLabel *> lines;
+    for (const char *name : {"Label1", "Label2", "Label3", "Label5", "Label4", "Label6"})
+        lines << aboutLabel(name);
+    int below = 0;
+    for (const QLabel *line : lines) {
+        const QFontMetrics metrics(line->font());
+        const QRect text = metrics.boundingRect(line->text());
+        QVERIFY2(text.width() + 2 * margin <= frmAbout->width(), qPrintable(line->text()));
+        QVERIFY2(line->geometry().left() <= 0 && line->geometry().right() >= frmAbout->width() - 4,
+                 qPrintable(line->objectName()));
+        QVERIFY2(metrics.height() <= line->height(), qPrintable(line->objectName()));
+        QVERIFY2(line->y() >= below, qPrintable(line->objectName()));
+        below = line->geometry().bottom() + 1;
+    }
+    QVERIFY(btnOK->y() >= below);
+    QVERIFY(frmAbout->rect().contains(btnOK->geometry()));
+    const QFontMetrics metrics(btnOK->font());
+    QVERIFY(metrics.horizontalAdvance(btnOK->text()) < btnOK->width());
+    QVERIFY(metrics.height() < btnOK->height());
+}
+
+void TestAboutDialog::okAndTheAddressAreTheTabStops()
 {
     auto *btnOK = aboutControl<TXiButton>("btnOK");
+    TLabel *link = aboutLabel<TLabel>("Label4");
     QList<QWidget *> tabStops;
     for (QWidget *w : frmAbout->findChildren<QWidget *>()) {
         if (w->focusPolicy() & Qt::TabFocus)
             tabStops << w;
     }
-    QCOMPARE(tabStops, QList<QWidget *>{btnOK});
+    QCOMPARE(tabStops, (QList<QWidget *>{link, btnOK}));
 
-    const int result = showing([btnOK] {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    const int result = showing([btnOK, link, &catcher] {
         QTRY_COMPARE(QApplication::focusWidget(), btnOK);
+        QTest::keyClick(frmAbout->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), link);
+        // Enter and Space open the address; the dialog stays open.
+        QTest::keyClick(frmAbout->windowHandle(), Qt::Key_Return);
+        QTest::keyClick(frmAbout->windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(frmAbout->windowHandle(), Qt::Key_Space);
+        QCOMPARE(catcher.opened, QList<QUrl>(3, QUrl(MakerAddress)));
+        QCOMPARE(frmAbout->ModalResult(), 0);
         QTest::keyClick(frmAbout->windowHandle(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), btnOK);
         QTest::keyClick(frmAbout->windowHandle(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), link);
+        QTest::keyClick(frmAbout->windowHandle(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), btnOK);
         QCOMPARE(frmAbout->ModalResult(), 0);
-        QTest::mouseClick(btnOK, Qt::LeftButton);
+        QTest::keyClick(frmAbout->windowHandle(), Qt::Key_Return);
     });
     QCOMPARE(result, 1);
+    QCOMPARE(catcher.opened.size(), 3);
 }
 
 void TestAboutDialog::modalResults_data()

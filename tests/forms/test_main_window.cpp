@@ -259,11 +259,11 @@ void TestMainWindow::initialButtonsListsAndDialog()
     QVERIFY(!ui().btnDeleteFile->icon().isNull());
     QVERIFY(!ui().btnAbout->icon().isNull());
 
-    // Empty lists; the log takes one line at a time, all of one height.
+    // Empty lists; the log's lines all of one height, selected in runs of them to be copied.
     QCOMPARE(ui().listFiles->count(), 0);
     QCOMPARE(ui().listFiles->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(ui().listOutput->count(), 0);
-    QCOMPARE(ui().listOutput->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(ui().listOutput->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(ui().listOutput->scrollWidth(), 0);
     QVERIFY(ui().listOutput->uniformItemSizes());
 
@@ -685,8 +685,9 @@ void TestMainWindow::goOnIndividualFilesKeepsTheWiderExtent()
     QVERIFY(QFontMetrics(ui().listOutput->font()).horizontalAdvance(line) < firstExtent);
     QCOMPARE(ui().listOutput->scrollWidth(), firstExtent);
     QVERIFY(QFile::exists(temp.path() + QStringLiteral("/x.txt")));
-    // The file list still holds the paths as listed.
-    QCOMPARE(ui().listFiles->item(0), shortPath);
+    // The file list follows the renamed file and keeps the one that is not there.
+    QCOMPARE(ui().listFiles->items(), (QStringList{temp.path() + QStringLiteral("/x.txt"),
+                                                   temp.path() + QStringLiteral("/gone.txt")}));
 }
 
 void TestMainWindow::goWithoutADirectoryEmptiesTheLog()

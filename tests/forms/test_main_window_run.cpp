@@ -31,13 +31,15 @@ constexpr int RunEndMs = 60000;
 QWidget *control(const char *name) { return frmMain->findChild<QWidget *>(QLatin1String(name)); }
 
 // What a run locks: every control on the window's panel but the log, which can still be read and
-// scrolled, and the notice's label in place of its panel.
+// scrolled, and the sign of what a drop left out, whose reasons can still be read; and the
+// notice's label in place of its panel.
 QList<QWidget *> inputs()
 {
     QWidget *panelUpdate = control("panelUpdate");
     QList<QWidget *> inputs =
         control("panelMain")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     inputs.removeOne(ui().listOutput);
+    inputs.removeOne(control("dropSign"));
     inputs.removeOne(panelUpdate);
     inputs += panelUpdate->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     return inputs;
@@ -150,7 +152,11 @@ void TestMainWindowRun::logGrowsWhileInputsRefuseInput()
             QVERIFY2(input->isEnabled(), qPrintable(input->objectName()));
     }
     QCOMPARE(QApplication::focusWidget(), control("btnGo"));
-    QCOMPARE(ui().listFiles->items(), paths_);
+    // The list follows its files to the names the run gave them.
+    QStringList renamed;
+    for (const char *name : {"one.txt", "two.txt", "three.txt", "four.txt"})
+        renamed << temp() + QLatin1Char('/') + QLatin1String(name);
+    QCOMPARE(ui().listFiles->items(), renamed);
 }
 
 void TestMainWindowRun::updateCheckWaitsForTheRun_data()

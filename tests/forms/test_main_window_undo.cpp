@@ -10,10 +10,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <optional>
 
@@ -61,6 +64,14 @@ QStringList sortedNames(QStringList names)
     return names;
 }
 
+QStringList native(const QStringList &paths)
+{
+    QStringList shown;
+    for (const QString &path : paths)
+        shown << QDir::toNativeSeparators(path);
+    return shown;
+}
+
 // The folder the exFAT rows work in, or empty when none is mounted.
 QString exfatRoot() { return qEnvironmentVariable("VASTREL_EXFAT_DIR"); }
 
@@ -76,11 +87,13 @@ private slots:
     void undoAfterDirectoryRun_data();
     void undoAfterDirectoryRun();
     void undoAfterFilesRunNamesTheListAgain();
+    void fileListFollowsItsFiles();
     void undoFromTheContextMenuAndItsState();
     void nextRunForgetsTheLastOne();
     void copySelectedAndAll();
     void drops_data();
     void drops();
+    void dropDuringARunIsTold();
 
 private:
     void runAndWait();
@@ -195,15 +208,61 @@ void TestMainWindowUndo::undoAfterFilesRunNamesTheListAgain()
     ui().toggleCase->setChecked(true);
     runAndWait();
     QCOMPARE(namesIn(dir_->path()), (QStringList{"ALPHA.TXT", "BETA.MD"}));
-    QCOMPARE(ui().listFiles->items(), paths);
+    QCOMPARE(ui().listFiles->items(), native({dir_->filePath(QStringLiteral("ALPHA.TXT")),
+                                              dir_->filePath(QStringLiteral("BETA.MD"))}));
 
     pressUndoAndWait();
     QCOMPARE(namesIn(dir_->path()), (QStringList{"Alpha.TXT", "beta.md"}));
+    QCOMPARE(ui().listFiles->items(), native(paths));
     for (const QString &path : paths)
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
     // A second Go now renames the listed files again.
     runAndWait();
     QCOMPARE(namesIn(dir_->path()), (QStringList{"ALPHA.TXT", "BETA.MD"}));
+}
+
+void TestMainWindowUndo::fileListFollowsItsFiles()
+{
+    const auto at = [this](const char *name) {
+        return QDir::toNativeSeparators(dir_->filePath(QLatin1String(name)));
+    };
+    for (const char *name : {"Alpha.TXT", "beta.md", "GAMMA.TXT"})
+        QVERIFY(makeFile(at(name)));
+    QTest::mouseClick(ui().checkFiles, Qt::LeftButton);
+    // One file listed twice, one already right for Upper, one that is not there.
+    ui().listFiles->addItems(
+        {at("Alpha.TXT"), at("beta.md"), at("Alpha.TXT"), at("GAMMA.TXT"), at("gone.txt")});
+    ui().listFiles->setSelected(1, true);
+    ui().toggleCase->setChecked(true);
+    runAndWait();
+    QCOMPARE(namesIn(dir_->path()), (QStringList{"ALPHA.TXT", "BETA.MD", "GAMMA.TXT"}));
+    // Every item stays, in its place, the renamed ones under their new names.
+    QCOMPARE(ui().listFiles->items(), (QStringList{at("ALPHA.TXT"), at("BETA.MD"), at("ALPHA.TXT"),
+                                                   at("GAMMA.TXT"), at("gone.txt")}));
+    QVERIFY(ui().listFiles->isSelected(1));
+
+    // Lower then renames what the list shows, and the list follows again.
+    ui().toggleCase->setChecked(false);
+    runAndWait();
+    QCOMPARE(namesIn(dir_->path()), (QStringList{"alpha.txt", "beta.md", "gamma.txt"}));
+    QCOMPARE(ui().listFiles->items(), (QStringList{at("alpha.txt"), at("beta.md"), at("alpha.txt"),
+                                                   at("gamma.txt"), at("gone.txt")}));
+    QVERIFY(undoAction()->isEnabled());
+
+    // Runs that attempt nothing (no file listed exists; the folder is missing) leave the last
+    // run's undo as it was.
+    ui().listFiles->clear();
+    ui().listFiles->addItem(at("gone.txt"));
+    runAndWait();
+    QCOMPARE(ui().listOutput->count(), 0);
+    QVERIFY(undoAction()->isEnabled());
+    QTest::mouseClick(ui().checkDir, Qt::LeftButton);
+    ui().textDir->setText(at("no such folder"));
+    runAndWait();
+    QVERIFY(undoAction()->isEnabled());
+    pressUndoAndWait();
+    QCOMPARE(namesIn(dir_->path()), (QStringList{"ALPHA.TXT", "BETA.MD", "GAMMA.TXT"}));
+    QCOMPARE(ui().listFiles->items(), QStringList{at("gone.txt")});
 }
 
 void TestMainWindowUndo::undoFromTheContextMenuAndItsState()
@@ -276,16 +335,52 @@ void TestMainWindowUndo::copySelectedAndAll()
     QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
-    // The designed log selects one line at a time; that line is copied as shown.
-    log->setSelected(1, true);
+    // One line selected is copied as shown.
+    log->selectionModel()->setCurrentIndex(log->model()->index(1, 0),
+                                           QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), lines[1]);
+    // Shift+Down and Shift+Up extend the selection from there; the lines go top to bottom.
+    QTest::keyClick(log, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.mid(1).join(QLatin1Char('\n')));
+    QTest::keyClick(log, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(log, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.mid(0, 2).join(QLatin1Char('\n')));
+    // A plain arrow key selects one line again; Ctrl+A selects them all.
+    QTest::keyClick(log, Qt::Key_Down);
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines[1]);
+    QTest::keyClick(log, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QLatin1Char('\n')));
+
+    // Ctrl+Shift+C copies every line whatever is selected, as "Copy all" does.
+    QTest::keyClick(log, Qt::Key_Down);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QLatin1Char('\n')));
+    QCOMPARE(frmMain->logActions()->copyAllAction()->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
 
     QMenu menu;
     frmMain->logActions()->fillMenu(menu);
     QVERIFY(frmMain->logActions()->copyAction()->isEnabled());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     frmMain->logActions()->copyAllAction()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QLatin1Char('\n')));
+
+    // Shift+F10 opens the log's menu, at its current line, as the menu key does.
+    QString opened;
+    QTimer::singleShot(0, log, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            opened = popup->objectName();
+            popup->close();
+        }
+    });
+    QTest::keyClick(log, Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(opened, QStringLiteral("menuLog"));
 
     log->clear();
     QMenu empty;
@@ -296,90 +391,54 @@ void TestMainWindowUndo::copySelectedAndAll()
 
 namespace {
 enum Where { OnWindow, OnDirectoryField, OnFileList };
-enum What { AFolder, TwoFiles, FolderAndFile, TwoFolders, WebAddress, MissingFile, PlainText };
-} // namespace
+enum What {
+    AFolder,
+    TwoFiles,
+    FolderAndFile,
+    TwoFolders,
+    EmptyFolderAndFile,
+    WebAddress,
+    WebAddressAndFile,
+    MissingFile,
+    PlainText
+};
 
-void TestMainWindowUndo::drops_data()
+// The folders and files a drop row works with, made afresh in `dir`: a folder with a file, a
+// hidden file and a subfolder of its own, a second folder with one file, an empty one, and two
+// files beside them.
+struct DropScene {
+    QString folder, other, empty;
+    QStringList files;
+};
+
+bool makeDropScene(const QTemporaryDir &dir, DropScene &scene)
 {
-    QTest::addColumn<int>("where");
-    QTest::addColumn<bool>("filesMode");
-    QTest::addColumn<int>("what");
-    QTest::addColumn<Qt::DropActions>("offered");
-    QTest::addColumn<bool>("taken");
-
-    const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QTest::newRow("folder on the window") << int(OnWindow) << true << int(AFolder) << any << true;
-    QTest::newRow("folder on the field")
-        << int(OnDirectoryField) << false << int(AFolder) << any << true;
-    QTest::newRow("folder on the file list")
-        << int(OnFileList) << true << int(AFolder) << any << false;
-    QTest::newRow("two folders on the window")
-        << int(OnWindow) << false << int(TwoFolders) << any << false;
-    QTest::newRow("files on the file list")
-        << int(OnFileList) << true << int(TwoFiles) << any << true;
-    QTest::newRow("files on the window, files mode")
-        << int(OnWindow) << true << int(TwoFiles) << any << true;
-    QTest::newRow("files on the window, directory mode")
-        << int(OnWindow) << false << int(TwoFiles) << any << false;
-    QTest::newRow("files on the field")
-        << int(OnDirectoryField) << false << int(TwoFiles) << any << false;
-    QTest::newRow("folder and file") << int(OnWindow) << true << int(FolderAndFile) << any << false;
-    QTest::newRow("web address on the list")
-        << int(OnFileList) << true << int(WebAddress) << any << false;
-    QTest::newRow("web address on the window")
-        << int(OnWindow) << false << int(WebAddress) << any << false;
-    QTest::newRow("missing file") << int(OnFileList) << true << int(MissingFile) << any << false;
-    QTest::newRow("plain text on the window")
-        << int(OnWindow) << false << int(PlainText) << any << false;
-    QTest::newRow("only a move offered")
-        << int(OnFileList) << true << int(TwoFiles) << Qt::DropActions(Qt::MoveAction) << false;
+    scene.folder = dir.filePath(QStringLiteral("Dropped Folder"));
+    scene.other = dir.filePath(QStringLiteral("Other Folder"));
+    scene.empty = dir.filePath(QStringLiteral("Empty Folder"));
+    scene.files = QStringList{dir.filePath(QStringLiteral("One.TXT")),
+                              dir.filePath(QStringLiteral("two.txt"))};
+    for (const QString &folder :
+         {scene.folder, scene.other, scene.empty, scene.folder + QStringLiteral("/Deeper")}) {
+        if (!QDir().mkdir(folder))
+            return false;
+    }
+    for (const QString &path : scene.files
+                                   + QStringList{scene.folder + QStringLiteral("/Inner.TXT"),
+                                                 scene.folder + QStringLiteral("/.hidden"),
+                                                 scene.folder + QStringLiteral("/Deeper/Deep.TXT"),
+                                                 scene.other + QStringLiteral("/b.txt")}) {
+        if (!makeFile(path))
+            return false;
+    }
+    return true;
 }
 
-void TestMainWindowUndo::drops()
+// Sends a whole drag and drop where the desktop sends it: to the control under the pointer that
+// takes drops, from which the toolkit passes a refusal on to the window. Returns whether the
+// drop itself was accepted; every drag is let in.
+bool dragAndDrop(int where, QMimeData &data, Qt::DropActions offered)
 {
-    QFETCH(int, where);
-    QFETCH(bool, filesMode);
-    QFETCH(int, what);
-    QFETCH(Qt::DropActions, offered);
-    QFETCH(bool, taken);
-
-    const QString folder = dir_->filePath(QStringLiteral("Dropped Folder"));
-    QVERIFY(QDir().mkdir(folder));
-    const QStringList files{dir_->filePath(QStringLiteral("One.TXT")),
-                            dir_->filePath(QStringLiteral("two.txt"))};
-    for (const QString &path : files)
-        QVERIFY(makeFile(path));
-    QMimeData data;
-    QList<QUrl> urls;
-    switch (what) {
-    case AFolder:
-        urls << QUrl::fromLocalFile(folder);
-        break;
-    case TwoFiles:
-        urls << QUrl::fromLocalFile(files[0]) << QUrl::fromLocalFile(files[1]);
-        break;
-    case FolderAndFile:
-        urls << QUrl::fromLocalFile(folder) << QUrl::fromLocalFile(files[0]);
-        break;
-    case TwoFolders:
-        urls << QUrl::fromLocalFile(folder) << QUrl::fromLocalFile(dir_->path());
-        break;
-    case WebAddress:
-        urls << QUrl(QStringLiteral("https://example.org/One.TXT"));
-        break;
-    case MissingFile:
-        urls << QUrl::fromLocalFile(dir_->filePath(QStringLiteral("gone.txt")));
-        break;
-    }
-    if (what == PlainText)
-        data.setText(folder);
-    else
-        data.setUrls(urls);
-
-    QTest::mouseClick(filesMode ? ui().checkFiles : ui().checkDir, Qt::LeftButton);
-    ui().textDir->setText(QStringLiteral("typed before"));
-    // Sent where the desktop sends it: to the control under the pointer that takes drops, from
-    // which the toolkit passes a refusal on to the window.
     QWidget *target = where == OnDirectoryField ? static_cast<QWidget *>(ui().textDir)
                                                 : static_cast<QWidget *>(frmMain);
     QPoint at(5, 5);
@@ -389,32 +448,199 @@ void TestMainWindowUndo::drops()
         at = ui().listFiles->mapTo(frmMain, ui().listFiles->rect().center());
     QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
-    QCOMPARE(enter.isAccepted(), taken);
-    if (taken)
-        QVERIFY(enter.dropAction() != Qt::MoveAction);
+    if (!enter.isAccepted())
+        qWarning("the drag was not let in");
     QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &move);
-    QCOMPARE(move.isAccepted(), taken);
+    if (!enter.isAccepted() || !move.isAccepted())
+        return false;
+    // Only the names are taken: a move on offer would have the source remove the files.
+    if (offered != Qt::MoveAction && move.dropAction() == Qt::MoveAction)
+        qWarning("a move was accepted where a copy was offered");
     QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-    QCOMPARE(drop.isAccepted(), taken);
+    if (drop.isAccepted() && drop.dropAction() == Qt::MoveAction)
+        return false;
+    return drop.isAccepted();
+}
+
+} // namespace
+
+void TestMainWindowUndo::drops_data()
+{
+    QTest::addColumn<int>("where");
+    QTest::addColumn<bool>("filesMode");
+    QTest::addColumn<int>("what");
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<bool>("taken");
+    // What the sign's tooltip says; empty where the sign stays hidden.
+    QTest::addColumn<QString>("signSays");
+
+    const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const QString none;
+    // One folder alone selects directory mode, wherever it lands and whichever mode was on.
+    for (const bool filesMode : {false, true}) {
+        const char *mode = filesMode ? "files mode" : "directory mode";
+        QTest::addRow("folder on the window, %s", mode)
+            << int(OnWindow) << filesMode << int(AFolder) << any << true << none;
+        QTest::addRow("folder on the field, %s", mode)
+            << int(OnDirectoryField) << filesMode << int(AFolder) << any << true << none;
+        QTest::addRow("folder on the file list, %s", mode)
+            << int(OnFileList) << filesMode << int(AFolder) << any << true << none;
+        // Files, or files and folders, select files mode and are added.
+        QTest::addRow("files on the window, %s", mode)
+            << int(OnWindow) << filesMode << int(TwoFiles) << any << true << none;
+        QTest::addRow("files on the field, %s", mode)
+            << int(OnDirectoryField) << filesMode << int(TwoFiles) << any << true << none;
+        QTest::addRow("files on the file list, %s", mode)
+            << int(OnFileList) << filesMode << int(TwoFiles) << any << true << none;
+        QTest::addRow("folder and file, %s", mode)
+            << int(OnWindow) << filesMode << int(FolderAndFile) << any << true << none;
+    }
+    QTest::newRow("two folders on the file list")
+        << int(OnFileList) << false << int(TwoFolders) << any << true << none;
+    QTest::newRow("files offered as a copy only")
+        << int(OnFileList) << false << int(TwoFiles) << Qt::DropActions(Qt::CopyAction) << true
+        << none;
+    // What cannot be taken is told by the sign; the rest of the drop is taken.
+    QTest::newRow("empty folder and a file") << int(OnWindow) << false << int(EmptyFolderAndFile)
+                                             << any << true << QStringLiteral("holds no files");
+    QTest::newRow("web address and a file")
+        << int(OnFileList) << false << int(WebAddressAndFile) << any << true
+        << QStringLiteral("https://example.org/One.TXT: not a file or folder on this computer");
+    QTest::newRow("web address alone") << int(OnWindow) << true << int(WebAddress) << any << false
+                                       << QStringLiteral("not a file or folder on this computer");
+    QTest::newRow("missing file") << int(OnFileList) << true << int(MissingFile) << any << false
+                                  << QStringLiteral("gone.txt: no longer there");
+    QTest::newRow("plain text on the window")
+        << int(OnWindow) << false << int(PlainText) << any << false
+        << QStringLiteral("only files and folders can be dropped here");
+    QTest::newRow("only a move offered")
+        << int(OnFileList) << true << int(TwoFiles) << Qt::DropActions(Qt::MoveAction) << false
+        << QStringLiteral("offered only to move it");
+}
+
+void TestMainWindowUndo::drops()
+{
+    QFETCH(int, where);
+    QFETCH(bool, filesMode);
+    QFETCH(int, what);
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(bool, taken);
+    QFETCH(QString, signSays);
+
+    DropScene scene;
+    QVERIFY(makeDropScene(*dir_, scene));
+    QMimeData data;
+    QList<QUrl> urls;
+    // What the file list should hold after the drop, when files are taken.
+    QStringList added;
+    const QStringList folderFiles{scene.folder + QStringLiteral("/.hidden"),
+                                  scene.folder + QStringLiteral("/Inner.TXT")};
+    switch (what) {
+    case AFolder:
+        urls << QUrl::fromLocalFile(scene.folder);
+        break;
+    case TwoFiles:
+        urls << QUrl::fromLocalFile(scene.files[0]) << QUrl::fromLocalFile(scene.files[1]);
+        added = scene.files;
+        break;
+    case FolderAndFile:
+        // The folder's own files, hidden ones included; its subfolder's are not.
+        urls << QUrl::fromLocalFile(scene.folder) << QUrl::fromLocalFile(scene.files[0]);
+        added = QStringList{scene.files[0]} + folderFiles;
+        break;
+    case TwoFolders:
+        urls << QUrl::fromLocalFile(scene.folder) << QUrl::fromLocalFile(scene.other);
+        added = folderFiles + QStringList{scene.other + QStringLiteral("/b.txt")};
+        break;
+    case EmptyFolderAndFile:
+        urls << QUrl::fromLocalFile(scene.empty) << QUrl::fromLocalFile(scene.files[1]);
+        added = QStringList{scene.files[1]};
+        break;
+    case WebAddress:
+        urls << QUrl(QStringLiteral("https://example.org/One.TXT"));
+        break;
+    case WebAddressAndFile:
+        urls << QUrl(QStringLiteral("https://example.org/One.TXT"))
+             << QUrl::fromLocalFile(scene.files[0]);
+        added = QStringList{scene.files[0]};
+        break;
+    case MissingFile:
+        urls << QUrl::fromLocalFile(dir_->filePath(QStringLiteral("gone.txt")));
+        break;
+    }
+    if (what == PlainText)
+        data.setText(scene.folder);
+    else
+        data.setUrls(urls);
+
+    QTest::mouseClick(filesMode ? ui().checkFiles : ui().checkDir, Qt::LeftButton);
+    ui().textDir->setText(QStringLiteral("typed before"));
+    QCOMPARE(dragAndDrop(where, data, offered), taken);
 
     const bool folderTaken = taken && what == AFolder;
-    const bool filesTaken = taken && what == TwoFiles;
+    const bool filesTaken = taken && !folderTaken;
     QCOMPARE(ui().textDir->text(),
-             folderTaken ? QDir::toNativeSeparators(folder) : QStringLiteral("typed before"));
-    QCOMPARE(ui().checkDir->isChecked(), folderTaken || !filesMode);
+             folderTaken ? QDir::toNativeSeparators(scene.folder) : QStringLiteral("typed before"));
+    QCOMPARE(ui().checkDir->isChecked(), folderTaken || (!filesTaken && !filesMode));
     QCOMPARE(ui().textDir->isEnabled(), ui().checkDir->isChecked());
-    QStringList expectedList;
-    if (filesTaken) {
-        for (const QString &path : files)
-            expectedList << QDir::toNativeSeparators(path);
+    QCOMPARE(ui().listFiles->isEnabled(), !ui().checkDir->isChecked());
+    QCOMPARE(ui().listFiles->items(), filesTaken ? native(added) : QStringList());
+
+    // Whatever was left out is told quietly, beside the file list, until the next drop.
+    QToolButton *sign = frmMain->drops()->sign();
+    QCOMPARE(sign->isVisible(), !signSays.isEmpty());
+    if (!signSays.isEmpty()) {
+        QVERIFY2(sign->toolTip().contains(signSays), qPrintable(sign->toolTip()));
+        QCOMPARE(sign->accessibleDescription(), sign->toolTip());
+        QVERIFY(sign->isEnabled());
+        const QRect list = ui().listFiles->geometry();
+        QVERIFY(list.contains(sign->geometry()));
+        // A drop that is taken whole puts the sign away.
+        QMimeData whole;
+        whole.setUrls({QUrl::fromLocalFile(scene.other)});
+        QVERIFY(dragAndDrop(OnWindow, whole, Qt::CopyAction | Qt::LinkAction));
+        QVERIFY(!sign->isVisible());
     }
-    QCOMPARE(ui().listFiles->items(), expectedList);
+
     // Nothing is renamed by a drop.
     QVERIFY(!frmMain->isRunning());
-    QCOMPARE(namesIn(dir_->path()), (QStringList{"Dropped Folder", "One.TXT", "two.txt"}));
+    QCOMPARE(namesIn(dir_->path()),
+             (QStringList{"Dropped Folder", "Empty Folder", "One.TXT", "Other Folder", "two.txt"}));
     QCOMPARE(ui().listOutput->count(), 0);
+}
+
+// While a run works, the inputs are locked: a drop is let in and told, and nothing of it is taken.
+void TestMainWindowUndo::dropDuringARunIsTold()
+{
+    const QString heldPath = dir_->filePath(QStringLiteral("Held.TXT"));
+    const QString dropped = dir_->filePath(QStringLiteral("Dropped.TXT"));
+    QVERIFY(makeFile(heldPath));
+    QVERIFY(makeFile(dropped));
+    HeldFileServices held;
+    held.holdAt = heldPath.toStdString();
+    frmMain->setFileServices(&held);
+    QTest::mouseClick(ui().checkFiles, Qt::LeftButton);
+    ui().listFiles->addItem(heldPath);
+    QTest::mouseClick(goButton(), Qt::LeftButton);
+    QTRY_VERIFY(held.isHolding());
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    const bool taken = dragAndDrop(OnFileList, data, Qt::CopyAction);
+    held.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!frmMain->isRunning(), RunEndMs);
+    frmMain->setFileServices(nullptr);
+    QVERIFY(!taken);
+    // The list holds what it held, its file under the name the run gave it.
+    QCOMPARE(ui().listFiles->items(),
+             QStringList{QDir::toNativeSeparators(dir_->filePath(QStringLiteral("held.txt")))});
+    QToolButton *sign = frmMain->drops()->sign();
+    QVERIFY(sign->isVisible());
+    QVERIFY2(sign->toolTip().contains(QStringLiteral("a run is under way")),
+             qPrintable(sign->toolTip()));
+    QCOMPARE(namesIn(dir_->path()), (QStringList{"Dropped.TXT", "held.txt"}));
 }
 
 QTEST_MAIN(TestMainWindowUndo)

@@ -195,21 +195,21 @@ TEST(FileServicesPosix, AttributeWordsFollowTheEntry)
     // A file's word needs only its listed type: whatever else is true of it, a file always carries
     // a flag besides the directory flag. Directories are examined.
     const std::map<std::string, std::uint32_t> expected{
-        {"plain.txt", attr::Normal},  {"locked.txt", attr::Normal},
-        {".hidden", attr::Normal},    {"sub", attr::Directory},
-        {".hdir", attr::Directory},   {"rodir", attr::Directory | attr::ReadOnly},
-        {"link", attr::ReparsePoint}, {"dangling", attr::ReparsePoint},
-        {".", attr::Directory},       {"..", attr::Directory}};
+        {"plain.txt", attr::Normal},  {"locked.txt", attr::Normal},     {".hidden", attr::Normal},
+        {"sub", attr::Directory},     {".hdir", attr::Directory},       {"rodir", attr::Directory},
+        {"link", attr::ReparsePoint}, {"dangling", attr::ReparsePoint}, {".", attr::Directory},
+        {"..", attr::Directory}};
     EXPECT_EQ(wordsIn(dir.prefix()), expected);
 
-    // "." and ".." speak for the directory they name; a leading dot is no flag on Linux.
+    // "." and ".." speak for the directory they name; neither a leading dot nor a missing write
+    // permission is a flag of a directory on Linux.
     EXPECT_EQ(
         wordsIn(dir.prefix() + ".hdir/inner/"),
         (std::map<std::string, std::uint32_t>{{".", attr::Directory}, {"..", attr::Directory}}));
     const std::optional<std::map<std::string, std::uint32_t>> inReadOnly =
         wordsIn(dir.prefix() + "rodir/");
     ASSERT_TRUE(inReadOnly);
-    EXPECT_EQ(inReadOnly->at("."), attr::Directory | attr::ReadOnly);
+    EXPECT_EQ(inReadOnly->at("."), attr::Directory);
 }
 
 TEST(FileServicesPosix, DirectoryTextIsTakenLiterally)

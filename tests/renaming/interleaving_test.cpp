@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fake_volume.h"
+#include "renaming/case_mover.h"
 #include "renaming/rename_run.h"
 
 namespace vastrel::fake {
@@ -141,6 +142,8 @@ struct Strategy {
     std::string targetFolder;          // where the other program acts
     std::string target;                // the entry it acts on, by its old name
     bool followsPath = false;          // known-bad: the run's held directories are their paths
+    // Where the volume leaves no safe step: the reason an untouched entry is refused with.
+    const char *refusal = nullptr;
 };
 
 void PrintTo(const Strategy &strategy, std::ostream *out) { *out << strategy.name; }
@@ -149,6 +152,13 @@ struct Planned {
     std::size_t at; // before this call of the run (0: its first)
     Act act;
 };
+
+bool involves(const std::vector<Planned> &plan, std::initializer_list<Act> acts)
+{
+    return std::any_of(plan.begin(), plan.end(), [&](const Planned &planned) {
+        return std::find(acts.begin(), acts.end(), planned.act) != acts.end();
+    });
+}
 
 struct Outcome {
     std::vector<std::string> calls;
@@ -185,12 +195,13 @@ public:
         }
     }
     std::vector<std::string> leftAs; // temporaries the failed attempts name
-
-private:
-    struct Mark {
-        std::shared_ptr<const Volume::State> state;
+    // Every attempt's record, with the number of changes the volume had seen when it came.
+    struct Record {
+        std::string from; // the old path
+        MoveOutcome outcome;
         std::size_t changes;
     };
+    std::vector<Record> records;
     bool changedByOthersSince(std::size_t changes) const
     {
         for (std::size_t i = changes; i < volume_.changes.size(); ++i) {
@@ -199,6 +210,12 @@ private:
         }
         return false;
     }
+
+private:
+    struct Mark {
+        std::shared_ptr<const Volume::State> state;
+        std::size_t changes;
+    };
     Volume &volume_;
     const Services &services_;
     std::string tag_;
@@ -220,6 +237,8 @@ void RunWatch::attempt(const Attempt &attempt)
         SplitFilePath(std::string(attempt.newDirectory).append(attempt.newName), PathStyle::Posix);
     if (outcome.ok() && from.name == to.name && !sinceListing_.empty())
         marks_.insert(marks_.begin(), sinceListing_.begin(), sinceListing_.end());
+    records.push_back({std::string(attempt.oldDirectory).append(attempt.oldName), outcome,
+                       volume_.changes.size()});
     if (!outcome.leftAs.empty())
         leftAs.push_back(outcome.leftAs);
     if (outcome.ok()) {
@@ -322,6 +341,7 @@ public:
         services.beforeCall = nullptr;
         leftAs_.insert(watch.leftAs.begin(), watch.leftAs.end());
         checkVolume();
+        checkProgress(watch);
         return outcome_;
     }
 
@@ -457,6 +477,79 @@ private:
         }
     }
 
+    // Whether any act of another program may have reached the entry: any act on the folder as a
+    // whole, or any act at all on the entry the other program works on.
+    bool touched(const std::string &prefix, const std::string &name) const
+    {
+        if (plan_.empty() || prefix != strategy_.targetFolder)
+            return false;
+        return name == strategy_.target
+               || involves(plan_, {Act::RunUpper, Act::RunLower, Act::FolderReplaced,
+                                   Act::FolderAside, Act::FolderBack, Act::FolderRespectingCase});
+    }
+
+    // The run did its job: every entry nobody else touched ends under its wanted name, with one
+    // success for it, or where the volume leaves no safe step, refused with that reason and
+    // still under its old name; a name of the run's own that a record names is there unless
+    // another program changed something since.
+    void checkProgress(const RunWatch &watch)
+    {
+        std::vector<std::string> &problems = outcome_.problems;
+        const Volume::State end = volume_.state();
+        for (const RunWatch::Record &record : watch.records) {
+            if (record.outcome.leftAs.empty() || watch.changedByOthersSince(record.changes))
+                continue;
+            // In the folder the run held, wherever that is now.
+            const bool there =
+                std::any_of(volume_.dirs.begin(), volume_.dirs.end(), [&](const auto &dir) {
+                    return volume_.lookupIn(end, dir.first, record.outcome.leftAs, true)
+                        .has_value();
+                });
+            if (!there)
+                problems.push_back("\"" + record.from + "\" said to be left as "
+                                   + record.outcome.leftAs + ", which is not there");
+        }
+        for (const Folder &folder : strategy_.folders) {
+            for (const std::string &name : folder.names) {
+                const std::string path = folder.prefix + name;
+                const bool asked =
+                    strategy_.mode == RenameMode::Directory
+                        ? folder.prefix == strategy_.targetFolder
+                        : std::count(strategy_.fileList.begin(), strategy_.fileList.end(), path)
+                              != 0;
+                if (!asked || touched(folder.prefix, name))
+                    continue;
+                // A listing that hides stored spellings names the entry as it lists it.
+                const bool listsLower = strategy_.behaviour.listsLowerCase;
+                const auto isOfEntry = [&](const RunWatch::Record &record) {
+                    return record.from == path
+                           || (listsLower && folded(record.from) == folded(path));
+                };
+                const auto records =
+                    std::count_if(watch.records.begin(), watch.records.end(), isOfEntry);
+                const auto record =
+                    std::find_if(watch.records.begin(), watch.records.end(), isOfEntry);
+                if (records != 1) {
+                    problems.push_back("untouched " + path + " has " + std::to_string(records)
+                                       + " records, not one");
+                    continue;
+                }
+                const MoveOutcome &outcome = record->outcome;
+                const bool refusedRightly = !outcome.ok() && strategy_.refusal
+                                            && outcome.reason == strategy_.refusal
+                                            && outcome.placement == Placement::Unmoved;
+                if (!outcome.ok() && !refusedRightly)
+                    problems.push_back("untouched " + path + " refused: " + outcome.reason);
+                const std::string endName =
+                    refusedRightly ? name : ApplyCase(name, strategy_.caseMode);
+                const auto inode = volume_.lookup(end, folder.prefix, endName, true);
+                if (!inode || volume_.files.at(*inode).content != path)
+                    problems.push_back("untouched " + path + " does not end as " + folder.prefix
+                                       + endName);
+            }
+        }
+    }
+
     const Strategy &strategy_;
     std::vector<Planned> plan_;
     Volume volume_;
@@ -564,13 +657,6 @@ struct Tally {
     std::map<std::string, int> kinds;
 };
 
-bool involves(const std::vector<Planned> &plan, std::initializer_list<Act> acts)
-{
-    return std::any_of(plan.begin(), plan.end(), [&](const Planned &planned) {
-        return std::find(acts.begin(), acts.end(), planned.act) != acts.end();
-    });
-}
-
 void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &plan,
             const Outcome &outcome)
 {
@@ -666,6 +752,13 @@ Strategy overFolder(const char *name, const Behaviour &behaviour, CaseMode mode,
             .target = target};
 }
 
+// The same where every untouched entry may be refused, with this reason alone.
+Strategy refusing(Strategy strategy, const char *reason)
+{
+    strategy.refusal = reason;
+    return strategy;
+}
+
 // Individual files, the other program acting on /v/a/Other.TXT, the last one listed.
 Strategy individualFiles(const char *name, const Behaviour &behaviour,
                          std::vector<std::string> fileList)
@@ -706,10 +799,16 @@ const std::vector<Strategy> &strategies()
         overFolder("probe_respects_case", Ext4, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
         overFolder("probe_folds_case", LinuxFat, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
         overFolder("in_place_no_change", ExfatFuse, CaseMode::Lower, {"notes.txt"}, "notes.txt"),
-        overFolder("hidden_listing", LowNtfs, CaseMode::Upper, {Ecole}, Ecole),
+        // Any byte but the ASCII letters may be stored otherwise than listed: no safe step.
+        refusing(overFolder("hidden_listing", LowNtfs, CaseMode::Upper, {Ecole}, Ecole),
+                 HiddenSpellingReason),
         // Listed in lower case: the run renames by a spelling the other program does not use.
-        overFolder("folds_unseen_lower", LowNtfs, CaseMode::Lower, Report, "Report.TXT"),
-        overFolder("folds_unseen_upper", LowNtfs, CaseMode::Upper, Report, "Report.TXT"),
+        // No safe step there: a link that cannot tell the file the system reaches from the one
+        // the volume stores. The refusal is the least the run may do.
+        refusing(overFolder("folds_unseen_lower", LowNtfs, CaseMode::Lower, Report, "Report.TXT"),
+                 NoSafeRenameReason),
+        refusing(overFolder("folds_unseen_upper", LowNtfs, CaseMode::Upper, Report, "Report.TXT"),
+                 NoSafeRenameReason),
         individualFiles("files_across_folders", Ext4, AcrossFolders),
         individualFiles("files_across_folding_folders", ExfatFuse, AcrossFolders),
         individualFiles("files_in_one_folder", Ext4, InOneFolder),

@@ -192,23 +192,29 @@ TEST(RenameRunDiskPosix, NameThatIsNotUtf8IsRenamedByteForByte)
     EXPECT_EQ(dir.read(odd), "raw");
 }
 
-TEST(RenameRunDiskPosix, ReadOnlyDirectoryRenamesItsDotToItself)
+// A folder without write permission is as plain a subfolder as a writable one: both are
+// skipped, and a run in the read-only folder itself logs its files alone, not "." or "..".
+TEST(RenameRunDiskPosix, ReadOnlyAndWritableSubfoldersAreBothSkipped)
 {
     TempDir dir;
-    dir.makeDir("ro");
-    dir.write("ro/x.txt", "x");
-    std::filesystem::permissions(dir.at("ro"), std::filesystem::perms::owner_write,
+    dir.makeDir("RoSub");
+    dir.makeDir("RwSub");
+    dir.write("Note.txt", "n");
+    dir.write("RoSub/X.txt", "x");
+    std::filesystem::permissions(dir.at("RoSub"), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
-    const std::string p = dir.prefix() + "ro/";
-    const RunLog result = runLogged(
-        {RenameMode::Directory, CaseMode::Lower, dir.prefix() + "ro", {}}, systemFileServices());
-    ASSERT_FALSE(result.lines.empty());
-    const auto dot = std::find(result.lines.begin(), result.lines.end(), p + ". >> " + p + ".");
-    EXPECT_NE(dot, result.lines.end()) << "the read-only directory's own entry is logged";
-    EXPECT_EQ(std::count_if(result.lines.begin(), result.lines.end(),
-                            [&](const std::string &l) { return l.rfind(p + ".. ", 0) == 0; }),
-              0)
-        << "the parent is a plain directory";
+    const RunLog upper = runDirectory(dir.text(), CaseMode::Upper);
+    EXPECT_EQ(upper.lines, std::vector<std::string>{arrow(dir.prefix(), "Note.txt", "NOTE.TXT")});
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"NOTE.TXT", "RoSub", "RwSub"}));
+
+    // Whether the file can be renamed there depends on who runs the test (root may); that it is
+    // the one line does not.
+    const std::string p = dir.prefix() + "RoSub/";
+    const RunLog inside = runLogged(
+        {RenameMode::Directory, CaseMode::Lower, dir.prefix() + "RoSub", {}}, systemFileServices());
+    ASSERT_EQ(inside.lines.size(), 1u) << ::testing::PrintToString(inside.lines);
+    EXPECT_EQ(inside.lines.front().rfind(arrow(p, "X.txt", "x.txt"), 0), 0u)
+        << inside.lines.front();
 }
 
 TEST(RenameRunDiskPosix, SymbolicLinkIsRenamedNotFollowed)

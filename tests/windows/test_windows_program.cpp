@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -384,6 +385,15 @@ void TestWindowsProgram::explorerMenuOpensTheFolder()
     } verbs[] = {{classes + "shell\\Vastrel", "%1"},
                  {classes + "Background\\shell\\Vastrel", "%V"}};
     QVERIFY2(!QFileInfo::exists(installed), "installed before the test: a prefix left over");
+    // The parents of the verbs: the folder's own as the prefix has it (a fresh one lacks it), and
+    // the background's holding another program's verb, which must outlast the uninstaller.
+    const QString folderShell = classes + "shell";
+    const QString backgroundShell = classes + "Background\\shell";
+    const QString otherVerb = backgroundShell + "\\VastrelTestOtherTool";
+    const bool folderShellBefore = runWine({"reg", "query", folderShell}) == 0;
+    const bool backgroundShellBefore = runWine({"reg", "query", backgroundShell}) == 0;
+    QCOMPARE(runWine({"reg", "add", otherVerb, "/ve", "/d", "Other tool", "/f"}), 0);
+    const auto removeOther = qScopeGuard([&] { runWine({"reg", "delete", otherVerb, "/f"}); });
     QCOMPARE(runWine({installer_, "/S"}), 0);
 
     QDir(prefix_ + "/drive_c").mkpath(QStringLiteral("vastrel-tests"));
@@ -442,6 +452,12 @@ void TestWindowsProgram::explorerMenuOpensTheFolder()
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(installed), 60000);
     for (const auto &verb : verbs)
         QVERIFY2(runWine({"reg", "query", verb.key}) != 0, qPrintable(verb.key + " is left"));
+    // A parent the installer made is gone once empty; one that holds another verb stays.
+    QCOMPARE(runWine({"reg", "query", folderShell}) == 0, folderShellBefore);
+    QCOMPARE(runWine({"reg", "query", otherVerb, "/ve"}), 0);
+    QCOMPARE(runWine({"reg", "delete", otherVerb, "/f"}), 0);
+    if (!backgroundShellBefore)
+        runWine({"reg", "delete", backgroundShell, "/f"}); // made for the other verb alone
 }
 
 QTEST_GUILESS_MAIN(TestWindowsProgram)
