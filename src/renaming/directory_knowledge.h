@@ -171,6 +171,10 @@ struct KnownDirectory {
     // of an entry another program has removed since.
     MoveOutcome stillThere(const std::string &name)
     {
+        // The folder itself and its parent (a Windows listing may give them flags that bring them
+        // here) are there while the folder is held, and a long-form path cannot name them.
+        if (name == "." || name == "..")
+            return {};
         return access->typeOf(name, Links::NotFollowed) != EntryType::None ? MoveOutcome{}
                                                                            : failed(GoneReason);
     }

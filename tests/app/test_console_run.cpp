@@ -247,8 +247,12 @@ void TestConsoleRun::run()
     if (onExfat && (exfatRoot().isEmpty() || !QFileInfo(exfatRoot()).isDir()))
         QSKIP("no test environment: VASTREL_EXFAT_DIR names no mounted exFAT volume "
               "(./dev test mounts one)");
-    QTemporaryDir folder(onExfat ? exfatRoot() + QStringLiteral("/vastrel-cli-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/vastrel-cli-XXXXXX"));
+    // One level down on the volume, so ".." is a plain folder rather than the volume's root
+    // (which a Windows layer reports as a mount point, a flag that gets it a line like a file).
+    QTemporaryDir outer(onExfat ? exfatRoot() + QStringLiteral("/vastrel-cli-XXXXXX")
+                                : QDir::tempPath() + QStringLiteral("/vastrel-cli-XXXXXX"));
+    QVERIFY(outer.isValid());
+    QTemporaryDir folder(outer.path() + QStringLiteral("/run-XXXXXX"));
     QVERIFY(folder.isValid());
     const QString dir = folder.path();
     for (const QString &spec : entries) {

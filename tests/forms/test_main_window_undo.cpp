@@ -208,12 +208,13 @@ void TestMainWindowUndo::undoAfterFilesRunNamesTheListAgain()
     ui().toggleCase->setChecked(true);
     runAndWait();
     QCOMPARE(namesIn(dir_->path()), (QStringList{"ALPHA.TXT", "BETA.MD"}));
-    QCOMPARE(ui().listFiles->items(), native({dir_->filePath(QStringLiteral("ALPHA.TXT")),
-                                              dir_->filePath(QStringLiteral("BETA.MD"))}));
+    // Each item keeps the directory as it was listed; only its name follows the file.
+    QCOMPARE(ui().listFiles->items(), (QStringList{dir_->filePath(QStringLiteral("ALPHA.TXT")),
+                                                   dir_->filePath(QStringLiteral("BETA.MD"))}));
 
     pressUndoAndWait();
     QCOMPARE(namesIn(dir_->path()), (QStringList{"Alpha.TXT", "beta.md"}));
-    QCOMPARE(ui().listFiles->items(), native(paths));
+    QCOMPARE(ui().listFiles->items(), paths);
     for (const QString &path : paths)
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
     // A second Go now renames the listed files again.
@@ -634,8 +635,7 @@ void TestMainWindowUndo::dropDuringARunIsTold()
     frmMain->setFileServices(nullptr);
     QVERIFY(!taken);
     // The list holds what it held, its file under the name the run gave it.
-    QCOMPARE(ui().listFiles->items(),
-             QStringList{QDir::toNativeSeparators(dir_->filePath(QStringLiteral("held.txt")))});
+    QCOMPARE(ui().listFiles->items(), QStringList{dir_->filePath(QStringLiteral("held.txt"))});
     QToolButton *sign = frmMain->drops()->sign();
     QVERIFY(sign->isVisible());
     QVERIFY2(sign->toolTip().contains(QStringLiteral("a run is under way")),

@@ -491,7 +491,9 @@ TEST(WindowsTwinSpellings, TwinsAmongPhotosAreLeftAndTheRestRenamed)
     const std::vector<std::string> before = namesIn(folder);
     ASSERT_EQ(before.size(), 150u) << "fixture not made?";
     const RunLog upper = runDirectory(testing::pathText(folder), CaseMode::Upper);
-    EXPECT_EQ(failedLines(upper.lines), 100u);
+    // Of each pair only the lower twin is refused: the upper one is listed as asked already and
+    // gets its success line without a step.
+    EXPECT_EQ(failedLines(upper.lines), 50u);
     std::vector<std::string> expected;
     for (int i = 10; i < 60; ++i) {
         const std::string n = std::to_string(i);
