@@ -95,6 +95,10 @@ TfrmMain::~TfrmMain()
 {
     updateCheck_.stop();
     run_.abandon();
+    // The drops watch the window's events, which go on while the base class closes it, after
+    // the controls they read are gone.
+    delete drops_;
+    drops_ = nullptr;
 }
 
 void TfrmMain::setDirectory(const QString &folder) { ui_->textDir->setText(folder); }
