@@ -76,10 +76,10 @@ std::optional<Finished> runProgram(const QStringList &arguments, const QString &
 
 // An entry of a case's folder: NAME a file, NAME/ a folder, NAME~ a file without write
 // permission, NAME! a file the volume itself refuses to rename (immutable).
-bool make(const QString &dir, const QString &spec)
+bool make(const QString &dir, const QString &item)
 {
-    const QChar kind = spec.back();
-    const QString name = QStringLiteral("/./!~").contains(kind) ? spec.chopped(1) : spec;
+    const QChar kind = item.back();
+    const QString name = QStringLiteral("/./!~").contains(kind) ? item.chopped(1) : item;
     const QString path = dir + QLatin1Char('/') + name;
     if (kind == QLatin1Char('/'))
         return QDir(dir).mkdir(name);
@@ -105,10 +105,10 @@ bool makeMany(const QTemporaryDir &folder, int count)
 
 void unmakeImmutable(const QString &dir, const QStringList &entries)
 {
-    for (const QString &spec : entries)
-        if (spec.endsWith(QLatin1Char('!')))
+    for (const QString &item : entries)
+        if (item.endsWith(QLatin1Char('!')))
             for (const QString &name : QDir(dir).entryList(QDir::Files))
-                if (name.compare(spec.chopped(1), Qt::CaseInsensitive) == 0)
+                if (name.compare(item.chopped(1), Qt::CaseInsensitive) == 0)
                     QProcess::execute(QStringLiteral("chattr"),
                                       {QStringLiteral("-i"), dir + QLatin1Char('/') + name});
 }
@@ -255,12 +255,12 @@ void TestConsoleRun::run()
     QTemporaryDir folder(outer.path() + QStringLiteral("/run-XXXXXX"));
     QVERIFY(folder.isValid());
     const QString dir = folder.path();
-    for (const QString &spec : entries) {
-        if (!make(dir, spec)) {
+    for (const QString &item : entries) {
+        if (!make(dir, item)) {
             unmakeImmutable(dir, entries);
-            if (spec.endsWith(QLatin1Char('!')))
+            if (item.endsWith(QLatin1Char('!')))
                 QSKIP("the volume has no immutable files here (needs chattr and root)");
-            QFAIL(qPrintable(QStringLiteral("could not make ") + spec));
+            QFAIL(qPrintable(QStringLiteral("could not make ") + item));
         }
     }
     // A volume that folds case (Wine's view of this one) cannot hold a twin pair.
