@@ -429,8 +429,11 @@ void TestWindowsProgram::explorerMenuOpensTheFolder()
         QByteArray caption, command;
         QCOMPARE(runWine({"reg", "query", verb.key, "/ve"}, &caption), 0);
         QVERIFY2(caption.contains("Change case with Vastrel"), caption.constData());
-        QVERIFY2(runWine({"reg", "query", verb.key + "\\command", "/ve"}, &command) == 0,
-                 qPrintable(registryBelow(verb.key)));
+        // Asked again for a while: once, on a loaded machine, the command was missing just after
+        // the install. Should it stay missing, the message shows what the verb holds.
+        QTRY_VERIFY2_WITH_TIMEOUT(runWine({"reg", "query", verb.key + "\\command", "/ve"}, &command)
+                                      == 0,
+                                  qPrintable(registryBelow(verb.key)), 15000);
         // The quoted program, then the quoted folder.
         const QRegularExpressionMatch match =
             QRegularExpression(QStringLiteral("REG_SZ\\s+\"([^\"]+)\" \"(%[1V])\"\\s*$"),
