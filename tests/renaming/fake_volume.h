@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -503,7 +504,7 @@ public:
     Volume &volume;
     const std::string tag;
     std::function<void(const std::string &call)> beforeCall;
-    std::optional<int> walked; // the directory this run's walk listed
+    std::set<int> walked; // the directories this run listed, whose moves follow them
     // Known-bad, for the explorer to catch: a held directory that is only its path, so every
     // step through it lands in whatever directory the path names by then.
     bool followsPath = false;
@@ -579,7 +580,7 @@ inline Volume::Dir &HeldDirectory::dir() const
 inline ListingEnd HeldDirectory::EnumerateEntries(DirectoryListing &entries)
 {
     services_.call("EnumerateEntries");
-    services_.walked = dirId_;
+    services_.walked.insert(dirId_);
     entries.clear();
     for (const std::string &name : services_.volume.list(dir()))
         entries.add(name, attr::Normal);

@@ -7,6 +7,9 @@
 #include <optional>
 #include <utility>
 
+#include "renaming/run_journal.h"
+#include "renaming/undo_run.h"
+
 namespace vastrel::fake {
 namespace {
 
@@ -108,8 +111,7 @@ void RunWatch::attempt(const Attempt &attempt)
         // have been checked just before it moved, which no run can tell. A walk's lines are of
         // the folder it listed, wherever that is now.
         std::set<int> folders;
-        if (services_.walked)
-            folders.insert(*services_.walked);
+        folders.insert(services_.walked.begin(), services_.walked.end());
         for (const Mark &mark : marks_) {
             if (const auto path = mark.state->paths.find(from.directory);
                 path != mark.state->paths.end())
@@ -149,6 +151,15 @@ Outcome Interleaving::run()
 {
     Services services(volume_, "77");
     services.followsPath = strategy_.followsPath;
+    RenameRequest request{strategy_.mode, strategy_.caseMode, withoutSlash(strategy_.targetFolder),
+                          strategy_.fileList, PathStyle::Posix};
+    // The undo's interleavings: the run first, undisturbed, then its undo stopped at every call.
+    RunJournal journal;
+    if (strategy_.undo) {
+        RenameRun(
+            request, services, [](const Attempt &) {}, &journal);
+        services.walked.clear();
+    }
     RunWatch watch(volume_, services, outcome_.problems);
     services.beforeCall = [&](const std::string &call) {
         watch.mark();
@@ -167,9 +178,12 @@ Outcome Interleaving::run()
             watch.mark();
         watch.listing(call);
     };
-    RenameRequest request{strategy_.mode, strategy_.caseMode, withoutSlash(strategy_.targetFolder),
-                          strategy_.fileList, PathStyle::Posix};
-    RenameRun(request, services, [&](const Attempt &attempt) { watch.attempt(attempt); });
+    const AttemptSink sink = [&](const Attempt &attempt) { watch.attempt(attempt); };
+    RunJournal undone;
+    if (strategy_.undo)
+        UndoRun(journal, services, sink, undone);
+    else
+        RenameRun(request, services, sink);
     services.beforeCall = nullptr;
     leftAs_.insert(watch.leftAs.begin(), watch.leftAs.end());
     checkVolume();
@@ -186,8 +200,10 @@ void Interleaving::fill(const Folder &folder, const std::string &contentPrefix)
 
 void Interleaving::perform(Act act)
 {
-    const std::string &old = strategy_.target;
-    const std::string wanted = ApplyCase(old, strategy_.caseMode);
+    // The undo's entry is under its new name and wants its old one.
+    const std::string changed = ApplyCase(strategy_.target, strategy_.caseMode);
+    const std::string &old = strategy_.undo ? changed : strategy_.target;
+    const std::string wanted = strategy_.undo ? strategy_.target : changed;
     const std::string &prefix = strategy_.targetFolder;
     const std::string aside = old + ".aside";
     const std::string movedFolder = withoutSlash(prefix) + ".old/";
@@ -332,12 +348,15 @@ void Interleaving::checkProgress(const RunWatch &watch)
                 strategy_.mode == RenameMode::Directory
                     ? folder.prefix == strategy_.targetFolder
                     : std::count(strategy_.fileList.begin(), strategy_.fileList.end(), path) != 0;
-            if (!asked || touched(folder.prefix, name))
+            const std::string changed = ApplyCase(name, strategy_.caseMode);
+            // The undo tries only what the run renamed, from its new name.
+            if (!asked || touched(folder.prefix, name) || (strategy_.undo && changed == name))
                 continue;
+            const std::string from = strategy_.undo ? folder.prefix + changed : path;
             // A listing that hides stored spellings names the entry as it lists it.
             const bool listsLower = strategy_.behaviour.listsLowerCase;
             const auto isOfEntry = [&](const RunWatch::Record &record) {
-                return record.from == path || (listsLower && folded(record.from) == folded(path));
+                return record.from == from || (listsLower && folded(record.from) == folded(from));
             };
             const auto records =
                 std::count_if(watch.records.begin(), watch.records.end(), isOfEntry);
@@ -353,7 +372,7 @@ void Interleaving::checkProgress(const RunWatch &watch)
                                         && outcome.placement == Placement::Unmoved;
             if (!outcome.ok() && !refusedRightly)
                 problems.push_back("untouched " + path + " refused: " + outcome.reason);
-            const std::string endName = refusedRightly ? name : ApplyCase(name, strategy_.caseMode);
+            const std::string endName = refusedRightly || strategy_.undo ? name : changed;
             const auto inode = volume_.lookup(end, folder.prefix, endName, true);
             if (!inode || volume_.files.at(*inode).content != path)
                 problems.push_back("untouched " + path + " does not end as " + folder.prefix

@@ -103,6 +103,7 @@ struct Strategy {
     bool followsPath = false;          // known-bad: the run's held directories are their paths
     // Where the volume leaves no safe step: the reason an untouched entry is refused with.
     const char *refusal = nullptr;
+    bool undo = false; // the interleavings are of the undo of the undisturbed run
 };
 
 inline void PrintTo(const Strategy &strategy, std::ostream *out) { *out << strategy.name; }
