@@ -562,11 +562,40 @@ int Tally::failingIn(const std::string &cell) const
     return found == failing.end() ? 0 : found->second;
 }
 
-void printTally(const std::string &title, int failing, const Tally &tally)
+Verdict judge(const Strategy &strategy, Act act, const Tally &tally, bool report)
 {
-    std::printf("# %s: %d of %d interleavings fail\n", title.c_str(), failing, tally.interleavings);
-    for (const auto &[kind, count] : tally.kinds)
-        std::printf("#   %s: %d\n", kind.c_str(), count);
+    const std::string name = strategy.name;
+    std::vector<std::string> ownCells{name + " | " + actName(act),
+                                      name + " | " + actName(act) + " + ..."};
+    if (act == AllActs[0])
+        ownCells.push_back(name);
+    Verdict verdict;
+    verdict.interleavings = tally.interleavings;
+    for (const std::string &cell : ownCells) {
+        const int count = tally.failingIn(cell);
+        verdict.failing += count;
+        const auto known = expectedFailures().find(cell);
+        const int expected = known == expectedFailures().end() ? 0 : known->second;
+        if (report && count > 0)
+            std::printf("        {\"%s\", %d},\n", cell.c_str(), count);
+        if (count == expected)
+            continue;
+        verdict.beyondKnown += std::max(count - expected, 0);
+        std::string difference = cell + ": " + std::to_string(count) + " interleavings fail, "
+                                 + std::to_string(expected) + " expected";
+        if (const auto examples = tally.examples.find(cell); examples != tally.examples.end()) {
+            for (const std::string &example : examples->second)
+                difference += "\n  " + example;
+        }
+        verdict.differences.push_back(std::move(difference));
+    }
+    if (report) {
+        std::printf("# %s | %s: %d of %d interleavings fail\n", strategy.name, actName(act),
+                    verdict.failing, tally.interleavings);
+        for (const auto &[kind, count] : tally.kinds)
+            std::printf("#   %s: %d\n", kind.c_str(), count);
+    }
+    return verdict;
 }
 
 } // namespace vastrel::fake

@@ -7,6 +7,7 @@
 // own temporaries, each named in its line, and every entry nobody else touched ends as asked.
 
 #include <cstddef>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -228,8 +229,23 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
 // action as well.
 Tally explore(const Strategy &strategy, Act act);
 
-// The tally's lines for VASTREL_INTERLEAVING_REPORT=1: the failing count, then what they show.
-void printTally(const std::string &title, int failing, const Tally &tally);
+// Interleavings known to fail on this code: a row names the strategy and the action
+// ("no_replace_lower | save_old"), or the first of two ("… | save_old + ..."), or the strategy
+// alone for the run with no action; VASTREL_INTERLEAVING_REPORT=1 prints such rows.
+const std::map<std::string, int> &expectedFailures();
+
+// What one strategy and first action showed against the known failures: every cell whose count
+// differs, with examples, and the interleavings that fail beyond the known ones.
+struct Verdict {
+    int failing = 0;
+    int beyondKnown = 0;
+    int interleavings = 0;
+    std::vector<std::string> differences;
+};
+// With `report` it prints each failing cell as a row of the known failures, and what the failing
+// interleavings show.
+Verdict judge(const Strategy &strategy, Act act, const Tally &tally,
+              bool report = std::getenv("VASTREL_INTERLEAVING_REPORT") != nullptr);
 
 // A run over one folder, the other program acting on `target` there.
 Strategy overFolder(const char *name, const Behaviour &behaviour, CaseMode mode,
