@@ -38,6 +38,12 @@ const std::vector<KnownBad> &catalogue()
                         "files_in_one_folding_folder", "files_across_folding_folders"}},
         {.name = "looks_then_renames", .strategies = NoReplaceStrategies},
         {.name = "refused_link_taken", .strategies = LinkStrategies},
+        {.name = "probe_reused",
+         .strategies = {"files_across_kinds_folding_first", "files_across_kinds_respecting_first"}},
+        {.name = "twin_check_skipped", .strategies = {"twins_in_folding_folder"}},
+        {.name = "constant_token", .strategies = LinkStrategies},
+        {.name = "unlink_error_ignored", .strategies = LinkStrategies},
+        {.name = "back_unlink_error_ignored", .strategies = LinkStrategies},
     };
     return all;
 }
