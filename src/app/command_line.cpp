@@ -20,7 +20,7 @@ class CommandLine {
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
 
 public:
-    static StartRequest read(const QStringList &arguments);
+    static StartRequest read(const QStringList &arguments, const QStringList &undecodable);
 };
 
 void print(std::FILE *stream, const QString &text)
@@ -92,9 +92,13 @@ QString helpText(const QCommandLineParser &parser)
                "in every Qt program.\n"));
 }
 
-StartRequest CommandLine::read(const QStringList &allArguments)
+StartRequest CommandLine::read(const QStringList &allArguments, const QStringList &undecodable)
 {
     const QString program = QFileInfo(allArguments.value(0, QStringLiteral("vastrel"))).fileName();
+    if (!undecodable.isEmpty())
+        return wrongArgument(program, tr("'%1' is not UTF-8 text, so the name it gives cannot be "
+                                         "reached from the command line; nothing was renamed.")
+                                          .arg(undecodable.front()));
     const SplitArguments split = splitToolkitArguments(allArguments);
     if (!split.missingValue.isEmpty())
         return wrongArgument(program, tr("Missing value after '%1'.").arg(split.missingValue));
@@ -182,7 +186,36 @@ StartRequest CommandLine::read(const QStringList &allArguments)
 
 } // namespace
 
-StartRequest readCommandLine(const QStringList &arguments) { return CommandLine::read(arguments); }
+StartRequest readCommandLine(const QStringList &arguments, const QStringList &undecodable)
+{
+    return CommandLine::read(arguments, undecodable);
+}
+
+QStringList undecodableArguments(int argc, char *argv[])
+{
+    QStringList found;
+#ifndef Q_OS_WIN
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString text = QString::fromLocal8Bit(bytes);
+        if (text.toLocal8Bit() == bytes)
+            continue;
+        // Every byte beyond ASCII shown by its value, so the one that is no text can be told.
+        QString shown;
+        for (const char byte : bytes) {
+            if (uchar(byte) < 0x80)
+                shown += QLatin1Char(byte);
+            else
+                shown += QStringLiteral("\\x%1").arg(uchar(byte), 2, 16, QLatin1Char('0'));
+        }
+        found.append(shown);
+    }
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+#endif
+    return found;
+}
 
 QString folderArgument(const QString &argument, bool windowsRules)
 {

@@ -116,6 +116,10 @@ Die eigenen Optionen des Toolkits, etwa -style, -platform oder -reverse, werden 
         <source>--lower and --upper need one directory, or --files and the files.</source>
         <translation>--lower und --upper brauchen ein Verzeichnis oder --files und die Dateien.</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; is not UTF-8 text, so the name it gives cannot be reached from the command line; nothing was renamed.</source>
+        <translation>&apos;%1&apos; ist kein UTF-8-Text, daher ist der Name, den es angibt, von der Befehlszeile aus nicht zu erreichen; nichts wurde umbenannt.</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleRun</name>
