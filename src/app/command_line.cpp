@@ -71,6 +71,22 @@ QString wrapped(const QString &text, qsizetype width = 79)
     return lines.join(QLatin1Char('\n'));
 }
 
+// What the console twin is for; said only where it exists.
+QString windowsConsoleText()
+{
+#ifdef Q_OS_WIN
+    return QLatin1Char('\n')
+           + wrapped(CommandLine::tr(
+               "On Windows, vastrel.com beside vastrel.exe is the same program for a console: "
+               "cmd.exe, PowerShell and scripts wait for it and get its exit status, and "
+               "cmd.exe starts it for 'vastrel' before vastrel.exe. vastrel.exe is the window's "
+               "program: typed at a prompt it returns at once, before its run ends, without its "
+               "exit status.\n"));
+#else
+    return {};
+#endif
+}
+
 QString helpText(const QCommandLineParser &parser)
 {
     return parser.helpText() + QLatin1Char('\n')
@@ -89,7 +105,8 @@ QString helpText(const QCommandLineParser &parser)
                "\n"
                "Undo is the window's alone: a run without a window keeps nothing to undo.\n\n"
                "The toolkit's own options, such as -style, -platform or -reverse, are taken as "
-               "in every Qt program.\n"));
+               "in every Qt program.\n"))
+           + windowsConsoleText();
 }
 
 StartRequest CommandLine::read(const QStringList &allArguments, const QStringList &undecodable)
