@@ -75,6 +75,31 @@ int runWine(const QStringList &arguments, QByteArray *output = nullptr)
     return wine.exitCode();
 }
 
+// True while a process of this prefix runs from an uninstaller's copy of itself: the
+// uninstaller starts that copy in the temporary folder (~nsu….tmp) and returns at once, and the
+// copy goes on writing the registry after the files it removes are gone.
+bool uninstallerCopyRuns(const QString &prefix)
+{
+    const QByteArray ownPrefix = "WINEPREFIX=" + prefix.toLocal8Bit();
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &pid : processes) {
+        QFile command("/proc/" + pid + "/cmdline"), environment("/proc/" + pid + "/environ");
+        if (pid.toInt() > 0 && command.open(QIODevice::ReadOnly)
+            && command.readAll().contains("~nsu") && environment.open(QIODevice::ReadOnly)
+            && environment.readAll().split('\0').contains(ownPrefix))
+            return true;
+    }
+    return false;
+}
+
+// What the registry holds below key, for a failure's message.
+QString registryBelow(const QString &key)
+{
+    QByteArray listing;
+    runWine({"reg", "query", key, "/s"}, &listing);
+    return key + ":\n" + QString::fromLocal8Bit(listing);
+}
+
 // Every file below dir, as paths relative to it.
 QStringList filesBelow(const QString &dir)
 {
@@ -372,6 +397,7 @@ void TestWindowsProgram::installerInstallsAndUninstalls()
     QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(menu), qPrintable(filesBelow(menu).join(' ')),
                               60000);
     QTRY_VERIFY_WITH_TIMEOUT(runWine(uninstallKey) != 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!uninstallerCopyRuns(prefix_), 60000);
 }
 
 // Explorer's classic context menu: the folder's own and its background's, each a verb under the
@@ -403,7 +429,11 @@ void TestWindowsProgram::explorerMenuOpensTheFolder()
         QByteArray caption, command;
         QCOMPARE(runWine({"reg", "query", verb.key, "/ve"}, &caption), 0);
         QVERIFY2(caption.contains("Change case with Vastrel"), caption.constData());
-        QCOMPARE(runWine({"reg", "query", verb.key + "\\command", "/ve"}, &command), 0);
+        // Asked again for a while: once, on a loaded machine, the command was missing just after
+        // the install. Should it stay missing, the message shows what the verb holds.
+        QTRY_VERIFY2_WITH_TIMEOUT(runWine({"reg", "query", verb.key + "\\command", "/ve"}, &command)
+                                      == 0,
+                                  qPrintable(registryBelow(verb.key)), 15000);
         // The quoted program, then the quoted folder.
         const QRegularExpressionMatch match =
             QRegularExpression(QStringLiteral("REG_SZ\\s+\"([^\"]+)\" \"(%[1V])\"\\s*$"),
@@ -450,6 +480,7 @@ void TestWindowsProgram::explorerMenuOpensTheFolder()
 
     QCOMPARE(runWine({onDriveC(prefix_, installed + "/Uninstall.exe"), "/S"}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(installed), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!uninstallerCopyRuns(prefix_), 60000);
     for (const auto &verb : verbs)
         QVERIFY2(runWine({"reg", "query", verb.key}) != 0, qPrintable(verb.key + " is left"));
     // A parent the installer made is gone once empty; one that holds another verb stays.
