@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -252,6 +253,9 @@ void TestWindowsConsole::scriptWaitsForTheRun()
 // the line says the place cannot be told; no file of the run's is lost.
 void TestWindowsConsole::failedLinesTrueWhileNamesAreMade()
 {
+    // Not on the exFAT volume: under this race its FUSE daemon itself ends (the mount is left
+    // "not connected"), which would take the volume from every later test of the lane.
+    const QString base = fresh_->path(), windowsBase = onDriveC(prefix_, base);
     constexpr int Runs = 6, Files = 150;
     QStringList names, wanted;
     for (int i = 0; i < Files; ++i) {
@@ -259,11 +263,13 @@ void TestWindowsConsole::failedLinesTrueWhileNamesAreMade()
         wanted << names.back().toLower();
     }
     int lines = 0, failed = 0, leftAs = 0, made = 0, replaced = 0;
+    QMap<QString, int> reasons; // how often each failure's reason came
     const QRegularExpression shape(QStringLiteral(
         R"(^(.*)\\([^\\]+) >> (.*)\\([^\\]+?)(?: \(failed: (.*?)(?:; (?:also )?left as (.+))?\))?$)"));
     for (int run = 0; run < Runs; ++run) {
-        const QString dir = fresh_->path() + QStringLiteral("/run-%1").arg(run);
-        const QString aside = fresh_->path() + QStringLiteral("/aside-%1").arg(run);
+        const QString name = QStringLiteral("run-%1").arg(run);
+        const QString dir = base + "/" + name;
+        const QString aside = base + QStringLiteral("/aside-%1").arg(run);
         QVERIFY(QDir().mkpath(dir) && QDir().mkpath(aside));
         QVERIFY(makeFiles(dir, names));
         WantedNames host(dir, aside, wanted);
@@ -271,7 +277,7 @@ void TestWindowsConsole::failedLinesTrueWhileNamesAreMade()
         host.start();
         QByteArray output;
         const int exitCode = runWine(
-            {onDriveC(prefix_, program_ + "/vastrel.com"), "--lower", onDriveC(prefix_, dir)},
+            {onDriveC(prefix_, program_ + "/vastrel.com"), "--lower", windowsBase + "\\" + name},
             &output);
         host.stop();
         made += host.made();
@@ -301,6 +307,7 @@ void TestWindowsConsole::failedLinesTrueWhileNamesAreMade()
             }
             ++failed;
             const QString reason = match.captured(5);
+            ++reasons[reason.section(QLatin1Char(';'), 0, 0)];
             if (match.hasCaptured(6)) {
                 ++leftAs;
                 const QString place = match.captured(6).section(QLatin1Char('\\'), -1);
@@ -318,9 +325,12 @@ void TestWindowsConsole::failedLinesTrueWhileNamesAreMade()
         for (const QString &name : names)
             QVERIFY2(contents.contains(name.toUtf8()), qPrintable(name + " is lost"));
     }
+    QStringList tally;
+    for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
+        tally << QStringLiteral("%1 x %2").arg(it.value()).arg(it.key());
     qInfo("%d runs of %d files: %d lines, %d failed, %d naming a place left as; the host made "
-          "%d wanted names, %d of them replaced by Wine's rename",
-          Runs, Files, lines, failed, leftAs, made, replaced);
+          "%d wanted names, %d of them replaced by Wine's rename; reasons: %s",
+          Runs, Files, lines, failed, leftAs, made, replaced, qPrintable(tally.join("; ")));
 }
 
 QTEST_GUILESS_MAIN(TestWindowsConsole)
