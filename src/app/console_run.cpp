@@ -100,7 +100,9 @@ int runWithoutWindow(const RenameRequest &request, FileServices &files, const QS
         std::string line; // reused for every line
         summary = RenameRun(run, files, [&](const Attempt &attempt) {
             writeLogLine(line, attempt);
-            if (outputOk && (!writeText(stdout, line) || !writeText(stdout, "\n")))
+            // With its line end, one write a line.
+            line.push_back('\n');
+            if (outputOk && !writeText(stdout, line))
                 outputOk = false;
             if (const Clock::time_point now = Clock::now(); now - flushed >= FlushInterval) {
                 if (outputOk && std::fflush(stdout) != 0)

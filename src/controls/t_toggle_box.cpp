@@ -87,13 +87,19 @@ QColor TToggleBox::captionColor(const QImage &face, const QRect &where, const QC
     // those are left out, as the caption stands on the button's own face.
     double darkest = 1, lightest = 0;
     bool seen = false;
+    // A face is runs of one colour: each run's luminance is worked out once.
+    QColor last;
+    double l = 0;
     const QRect area = where.intersected(face.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor pixel = face.pixelColor(x, y);
             if (pixel.alpha() < 255)
                 continue;
-            const double l = luminance(pixel);
+            if (!last.isValid() || pixel != last) {
+                l = luminance(pixel);
+                last = pixel;
+            }
             darkest = std::min(darkest, l);
             lightest = std::max(lightest, l);
             seen = true;

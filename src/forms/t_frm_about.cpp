@@ -94,8 +94,6 @@ void TfrmAbout::FormCreate()
         QWidget::setTabOrder(btnOK, ui_->Label4);
         FocusFrame::attach(ui_->Label4, 1, 1);
 
-        growToFitLines();
-
         // Escape cancels, as it does in every dialog.
         auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
         connect(escape, &QShortcut::activated, this,
@@ -141,6 +139,15 @@ void TfrmAbout::growToFitLines()
     btnOK->setGeometry(btnOK->x() + wider - grown.width(), btnOK->y() + lower - grown.height(),
                        button.width(), button.height());
     setFixedSize(width() + wider, height() + lower);
+}
+
+void TfrmAbout::setVisible(bool visible)
+{
+    if (visible && !fitted_ && btnOK) {
+        fitted_ = true;
+        application.guard([this] { growToFitLines(); });
+    }
+    TForm::setVisible(visible);
 }
 
 void TfrmAbout::showEvent(QShowEvent *event)

@@ -23,6 +23,11 @@ public:
     TfrmAbout();
     ~TfrmAbout() override;
 
+    // The lines are fitted when the dialog is first shown, not at start-up: measuring six
+    // lines of text is a large part of the way to the main window's first paint, for a dialog
+    // most starts never show.
+    void setVisible(bool visible) override;
+
 public slots:
     void FormCreate();
     void btnOKClick();
@@ -41,6 +46,7 @@ private:
     std::unique_ptr<Ui::TfrmAbout> ui_;
     TXiPanel *panelAbout = nullptr;
     TXiButton *btnOK = nullptr;
+    bool fitted_ = false;
 };
 
 // Program-wide reference, set before the dialog's FormCreate runs.

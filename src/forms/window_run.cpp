@@ -54,7 +54,8 @@ void WindowRun::start(TListBox &log, const QList<QWidget *> &inputs, Job job)
                 const std::lock_guard lock(shared->mutex);
                 if (shared->pending.isEmpty())
                     shared->firstPendingAt = Clock::now();
-                shared->pending.append(std::string_view(line));
+                // The directory, twice in each line, is kept once.
+                shared->pending.append(std::string_view(line), attempt.newDirectory);
             });
         } catch (...) {
             fault = std::current_exception();

@@ -141,7 +141,8 @@ void RunJournal::add(const std::string &directory, const std::string &from, cons
     if (identity) {
         putCount(block, volumeIndex(identity->volume));
         if (identity->numberLasts) {
-            putWord(block, identity->file);
+            // A file's number is small on most volumes: in 7-bit groups, half a word or less.
+            putCount(block, identity->file);
         } else {
             putWord(block, identity->size);
             putWord(block, static_cast<std::uint64_t>(identity->modified));
@@ -184,7 +185,7 @@ void RunJournal::read(std::size_t index, Entry &entry) const
         identity.volume = volumes_[takeCount(at)];
         identity.numberLasts = (flags & NumberLasts) != 0;
         if (identity.numberLasts) {
-            identity.file = takeWord(at);
+            identity.file = takeCount(at);
         } else {
             identity.size = takeWord(at);
             identity.modified = static_cast<std::int64_t>(takeWord(at));

@@ -238,8 +238,9 @@ void ListBoxTest::itemsAddDeleteClear()
     list.addItem(QString::fromUtf8("/home/u/Stra\u00dfe/\u00c4rger.txt"));
     const QStringList texts = list.items();
     QCOMPARE(list.lines().count(), texts.size());
+    std::string scratch;
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        const std::string_view line = list.lines().line(i);
+        const std::string_view line = list.lines().line(i, scratch);
         QCOMPARE(QByteArray(line.data(), static_cast<qsizetype>(line.size())), texts[i].toUtf8());
     }
     list.setScrollWidth(400);

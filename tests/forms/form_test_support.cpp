@@ -1,9 +1,34 @@
 // SPDX-License-Identifier: MIT
 #include "form_test_support.h"
 
+#include <QTest>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "forms/t_frm_main.h"
+#include "http_test_server.h"
+
+std::string refusedVersionUrl()
+{
+    return "http://127.0.0.1:" + std::to_string(vastrel::test::ClosedPort()) + "/vastrelgui.txt";
+}
+
+bool showMainWindow(vastrel::TfrmMain *form)
+{
+    form->setVersionFileUrl(refusedVersionUrl());
+    form->show();
+    return QTest::qWaitForWindowExposed(form);
+}
+
+bool showActiveMainWindow(vastrel::TfrmMain *form)
+{
+    if (!showMainWindow(form))
+        return false;
+    form->activateWindow();
+    return QTest::qWaitFor([form] { return form->isActiveWindow(); });
+}
 
 bool near(QColor actual, QColor expected, int tolerance)
 {

@@ -103,13 +103,7 @@ void TestAboutDialog::init()
     application.createForm(frmMain);
     application.createForm(frmAbout);
     QVERIFY(frmMain && frmAbout);
-    // A refused loopback port: the update check, should it fire, fails at once and silently.
-    frmMain->setVersionFileUrl("http://127.0.0.1:" + std::to_string(vastrel::test::ClosedPort())
-                               + "/vastrelgui.txt");
-    frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-    frmMain->activateWindow();
-    QTRY_VERIFY(frmMain->isActiveWindow());
+    QVERIFY(showActiveMainWindow(frmMain));
 }
 
 void TestAboutDialog::cleanup()
@@ -276,7 +270,7 @@ void TestAboutDialog::growsToShowEveryLineAtALargerFont()
     application.createForm(frmMain);
     application.createForm(frmAbout);
     QVERIFY(frmMain && frmAbout);
-    frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
+    frmMain->setVersionFileUrl(refusedVersionUrl());
 
     QImage image;
     showing([&image] {

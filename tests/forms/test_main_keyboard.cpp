@@ -16,6 +16,7 @@
 #include "controls/t_directory_edit.h"
 #include "controls/t_open_dialog.h"
 #include "controls/t_xi_button.h"
+#include "form_test_support.h"
 #include "forms/t_frm_about.h"
 #include "forms/t_frm_main.h"
 #include "main_controls.h"
@@ -69,10 +70,7 @@ void TestMainKeyboard::init()
     application.createForm(frmAbout);
     QVERIFY(frmMain && frmAbout);
     ui().updatesTimer->stop();
-    frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-    frmMain->activateWindow();
-    QTRY_VERIFY(frmMain->isActiveWindow());
+    QVERIFY(showActiveMainWindow(frmMain));
 }
 
 void TestMainKeyboard::cleanup()

@@ -142,10 +142,7 @@ void TestMainWindow::init()
     application.createForm(frmMain);
     QVERIFY(frmMain);
     QCOMPARE(application.mainForm(), frmMain);
-    // A refused loopback port: the update check, should it fire, fails at once and silently.
-    frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
-    frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    QVERIFY(showMainWindow(frmMain));
 }
 
 void TestMainWindow::cleanup()
@@ -303,7 +300,7 @@ void TestMainWindow::noLayoutRuleBeforeTheFirstShow()
 {
     application.destroyForms();
     application.createForm(frmMain);
-    frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
+    frmMain->setVersionFileUrl(refusedVersionUrl());
     QVERIFY(frmMain->isHidden());
     // Built, not shown: the designed and created places, not the layout rule's.
     const DesignedLayout designed(QStringLiteral("main"));

@@ -17,6 +17,7 @@
 #include "app/application.h"
 #include "controls/t_directory_edit.h"
 #include "controls/t_xi_button.h"
+#include "form_test_support.h"
 #include "forms/t_frm_main.h"
 #include "held_file_services.h"
 #include "http_test_server.h"
@@ -76,10 +77,8 @@ void TestMainWindowRun::init()
     files_ = new HeldFileServices;
     application.createForm(frmMain);
     QVERIFY(frmMain);
-    frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
     frmMain->setFileServices(files_);
-    frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    QVERIFY(showMainWindow(frmMain));
 }
 
 void TestMainWindowRun::cleanup()

@@ -23,6 +23,7 @@
 #include "app/application.h"
 #include "controls/t_directory_edit.h"
 #include "controls/t_xi_button.h"
+#include "form_test_support.h"
 #include "forms/log_actions.h"
 #include "forms/t_frm_main.h"
 #include "forms/window_drops.h"
@@ -107,11 +108,7 @@ void TestMainWindowUndo::init()
     QVERIFY(dir_->isValid());
     application.createForm(frmMain);
     QVERIFY(frmMain);
-    frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
-    frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-    frmMain->activateWindow();
-    QTRY_VERIFY(frmMain->isActiveWindow());
+    QVERIFY(showActiveMainWindow(frmMain));
 }
 
 void TestMainWindowUndo::cleanup()

@@ -77,11 +77,7 @@ void TestStyleContrast::caseToggleReadable()
                                          : QApplication::style()->standardPalette());
     application.createForm(frmMain);
     QVERIFY(frmMain);
-    frmMain->setVersionFileUrl("http://127.0.0.1:1/vastrelgui.txt");
-    frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-    frmMain->activateWindow();
-    QTRY_VERIFY(frmMain->isActiveWindow());
+    QVERIFY(showActiveMainWindow(frmMain));
 
     TToggleBox *toggle = ui().toggleCase;
     if (checked)

@@ -66,8 +66,7 @@ void TestWindowAccess::init()
     application.createForm(frmAbout);
     QVERIFY(frmMain && frmAbout);
     ui().updatesTimer->stop();
-    frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    QVERIFY(showMainWindow(frmMain));
 }
 
 void TestWindowAccess::cleanup()
