@@ -121,8 +121,8 @@ bool CaseMover::isExistingFile(const std::string &directory, const std::string &
         *fileNumber = 0;
     if (Directory *byPath = known(directory); byPath && byPath->movesByPath()) {
         std::uint64_t number = 0;
-        if (const std::optional<EntryType> type =
-                files_.typeAndNumberOfPath(directory + name, number)) {
+        fromPath_.assign(directory).append(name);
+        if (const std::optional<EntryType> type = files_.typeAndNumberOfPath(fromPath_, number)) {
             justChecked_ = nullptr;
             pathChecked_ = byPath;
             if (fileNumber)
@@ -161,7 +161,9 @@ MoveOutcome CaseMover::move(const std::string &directory, const std::string &nam
         return failed(OwnNameReason);
     if (caseOnly && name != wanted && pathChecked && pathChecked == known(directory)
         && pathChecked->movesByPath()) {
-        const StepOutcome step = files_.renameNoReplaceByPath(directory + name, directory + wanted);
+        fromPath_.assign(directory).append(name);
+        toPath_.assign(directory).append(wanted);
+        const StepOutcome step = files_.renameNoReplaceByPath(fromPath_, toPath_);
         if (step.result == StepResult::Done)
             return {};
         if (step.result != StepResult::Unsupported)

@@ -137,6 +137,8 @@ private:
     const Directory *justChecked_ = nullptr; // opened, or checked, by the call just before
     // Looked at by path by the call just before, in a directory where the move may go by path.
     const Directory *pathChecked_ = nullptr;
+    // The paths of the steps by path, in buffers reused for every entry.
+    std::string fromPath_, toPath_;
     Directory *known(const std::string &directory);
 };
 

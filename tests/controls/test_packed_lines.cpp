@@ -53,6 +53,7 @@ void PackedLinesTest::givesBackEachLine_data()
     row("shared shorter than its reference", "ab >> ab", "ab");
     row("whole line shared", "/home/u/", "/home/u/");
     row("shared back to back", "/d//d//d/", "/d/");
+    row("shared more often than a log line holds it", "/d/a/d/b/d/c/d/d/d/e/d/", "/d/");
     row("NUL of the line's own", "a\0b >> /dir/\0"sv, "/dir/");
     row("NULs and no shared text", "\0\0x\0"sv, "");
     row("NUL in the shared text", "/a\0b/x >> /a\0b/X"sv, "/a\0b/"sv);
