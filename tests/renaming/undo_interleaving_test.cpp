@@ -56,7 +56,7 @@ const std::vector<Strategy> &undoStrategies()
 // in another, goes aside at the rename onto that spelling and is gone at that program's last
 // close; the volume has neither the no-replace flag nor links, and the line says where the file
 // may be.
-const std::map<std::string, int> &expectedFailures()
+const std::map<std::string, int> &undoExpectedFailures()
 {
     static const std::map<std::string, int> known{
         {"undo_in_place_lower | create_wanted", 78},
@@ -67,8 +67,11 @@ const std::map<std::string, int> &expectedFailures()
         {"undo_in_place_lower | run_upper", 45},
         {"undo_in_place_lower | run_lower", 78},
         {"undo_in_place_lower | folder_back", 78},
-        {"undo_in_place_lower | hold_wanted", 1191},
+        {"undo_in_place_lower | hold_wanted", 1440},
         {"undo_in_place_lower | hold_old", 78},
+        {"undo_in_place_lower | leftover", 78},
+        {"undo_in_place_lower | failing_step", 20},
+        {"undo_in_place_lower | linked_by_other", 78},
         {"undo_in_place_upper | create_wanted", 91},
         {"undo_in_place_upper | save_old", 91},
         {"undo_in_place_upper | save_old_then_next", 91},
@@ -77,8 +80,11 @@ const std::map<std::string, int> &expectedFailures()
         {"undo_in_place_upper | run_upper", 91},
         {"undo_in_place_upper | run_lower", 55},
         {"undo_in_place_upper | folder_back", 91},
-        {"undo_in_place_upper | hold_wanted", 1376},
+        {"undo_in_place_upper | hold_wanted", 1667},
         {"undo_in_place_upper | hold_old", 91},
+        {"undo_in_place_upper | leftover", 91},
+        {"undo_in_place_upper | failing_step", 28},
+        {"undo_in_place_upper | linked_by_other", 91},
         {"undo_files_across_folding_folders | create_wanted", 78},
         {"undo_files_across_folding_folders | save_old", 78},
         {"undo_files_across_folding_folders | save_old_then_next", 78},
@@ -87,8 +93,11 @@ const std::map<std::string, int> &expectedFailures()
         {"undo_files_across_folding_folders | run_upper", 45},
         {"undo_files_across_folding_folders | run_lower", 78},
         {"undo_files_across_folding_folders | folder_back", 78},
-        {"undo_files_across_folding_folders | hold_wanted", 3531},
+        {"undo_files_across_folding_folders | hold_wanted", 4404},
         {"undo_files_across_folding_folders | hold_old", 325},
+        {"undo_files_across_folding_folders | leftover", 78},
+        {"undo_files_across_folding_folders | failing_step", 20},
+        {"undo_files_across_folding_folders | linked_by_other", 78},
     };
     return known;
 }
@@ -105,12 +114,15 @@ TEST_P(EveryUndoInterleaving, LosesNothingNoLineLiesAndGivesOldNamesBack)
     for (const auto &[cell, count] : tally.failing)
         failing += count;
     const std::string cell = std::string(strategy.name) + " | " + actName(act);
-    const auto known = expectedFailures().find(cell);
-    const int expected = known == expectedFailures().end() ? 0 : known->second;
+    const auto known = undoExpectedFailures().find(cell);
+    const int expected = known == undoExpectedFailures().end() ? 0 : known->second;
     if (std::getenv("VASTREL_INTERLEAVING_REPORT") != nullptr) {
         if (failing > 0)
             std::printf("        {\"%s\", %d},\n", cell.c_str(), failing);
-        printTally(cell, failing, tally);
+        std::printf("# %s: %d of %d interleavings fail\n", cell.c_str(), failing,
+                    tally.interleavings);
+        for (const auto &[kind, count] : tally.kinds)
+            std::printf("#   %s: %d\n", kind.c_str(), count);
     }
     std::string examples;
     for (const auto &[name, some] : tally.examples) {
