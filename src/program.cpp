@@ -37,7 +37,7 @@ int runProgram(int argc, char *argv[])
         // to. Nothing of the toolkit's GUI exists on this path.
         QCoreApplication commandLine(argc, argv);
         installTranslations();
-        start = readCommandLine(QCoreApplication::arguments());
+        start = readCommandLine(QCoreApplication::arguments(), undecodableArguments(argc, argv));
         const QString program = QFileInfo(QCoreApplication::arguments().value(0)).fileName();
         if (!start.exitCode && start.consoleRun)
             start.exitCode = runWithoutWindow(*start.consoleRun, systemFileServices(), program);

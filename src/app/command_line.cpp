@@ -20,7 +20,7 @@ class CommandLine {
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
 
 public:
-    static StartRequest read(const QStringList &arguments);
+    static StartRequest read(const QStringList &arguments, const QStringList &undecodable);
 };
 
 void print(std::FILE *stream, const QString &text)
@@ -71,6 +71,22 @@ QString wrapped(const QString &text, qsizetype width = 79)
     return lines.join(QLatin1Char('\n'));
 }
 
+// What the console twin is for; said only where it exists.
+QString windowsConsoleText()
+{
+#ifdef Q_OS_WIN
+    return QLatin1Char('\n')
+           + wrapped(CommandLine::tr(
+               "On Windows, vastrel.com beside vastrel.exe is the same program for a console: "
+               "cmd.exe, PowerShell and scripts wait for it and get its exit status, and "
+               "cmd.exe starts it for 'vastrel' before vastrel.exe. vastrel.exe is the window's "
+               "program: typed at a prompt it returns at once, before its run ends, without its "
+               "exit status.\n"));
+#else
+    return {};
+#endif
+}
+
 QString helpText(const QCommandLineParser &parser)
 {
     return parser.helpText() + QLatin1Char('\n')
@@ -89,12 +105,17 @@ QString helpText(const QCommandLineParser &parser)
                "\n"
                "Undo is the window's alone: a run without a window keeps nothing to undo.\n\n"
                "The toolkit's own options, such as -style, -platform or -reverse, are taken as "
-               "in every Qt program.\n"));
+               "in every Qt program.\n"))
+           + windowsConsoleText();
 }
 
-StartRequest CommandLine::read(const QStringList &allArguments)
+StartRequest CommandLine::read(const QStringList &allArguments, const QStringList &undecodable)
 {
     const QString program = QFileInfo(allArguments.value(0, QStringLiteral("vastrel"))).fileName();
+    if (!undecodable.isEmpty())
+        return wrongArgument(program, tr("'%1' is not UTF-8 text, so the name it gives cannot be "
+                                         "reached from the command line; nothing was renamed.")
+                                          .arg(undecodable.front()));
     const SplitArguments split = splitToolkitArguments(allArguments);
     if (!split.missingValue.isEmpty())
         return wrongArgument(program, tr("Missing value after '%1'.").arg(split.missingValue));
@@ -182,7 +203,36 @@ StartRequest CommandLine::read(const QStringList &allArguments)
 
 } // namespace
 
-StartRequest readCommandLine(const QStringList &arguments) { return CommandLine::read(arguments); }
+StartRequest readCommandLine(const QStringList &arguments, const QStringList &undecodable)
+{
+    return CommandLine::read(arguments, undecodable);
+}
+
+QStringList undecodableArguments(int argc, char *argv[])
+{
+    QStringList found;
+#ifndef Q_OS_WIN
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString text = QString::fromLocal8Bit(bytes);
+        if (text.toLocal8Bit() == bytes)
+            continue;
+        // Every byte beyond ASCII shown by its value, so the one that is no text can be told.
+        QString shown;
+        for (const char byte : bytes) {
+            if (uchar(byte) < 0x80)
+                shown += QLatin1Char(byte);
+            else
+                shown += QStringLiteral("\\x%1").arg(uchar(byte), 2, 16, QLatin1Char('0'));
+        }
+        found.append(shown);
+    }
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+#endif
+    return found;
+}
 
 QString folderArgument(const QString &argument, bool windowsRules)
 {

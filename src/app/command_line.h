@@ -28,9 +28,19 @@ struct StartRequest {
     QString display;
 };
 
-// `arguments` as QCoreApplication::arguments() gives them, the program's own path first. Prints
-// the help, the version or the error; needs an application object for the translated texts.
-StartRequest readCommandLine(const QStringList &arguments);
+// `arguments` as QCoreApplication::arguments() gives them, the program's own path first;
+// `undecodable` those of them undecodableArguments() found, which end the program before any
+// other reading. Prints the help, the version or the error; needs an application object for the
+// translated texts.
+StartRequest readCommandLine(const QStringList &arguments, const QStringList &undecodable = {});
+
+// The arguments after the program's path whose bytes are no text in the system's encoding (a
+// name with a byte like \xff where names are UTF-8), each written with its bytes beyond ASCII as
+// \xHH. The
+// toolkit reads such a byte as U+FFFD, so its text of the argument names another path, or none:
+// the program cannot reach that name and must not act on the other. Empty on Windows, where a
+// program gets its arguments as UTF-16.
+QStringList undecodableArguments(int argc, char *argv[]);
 
 // Windows' command-line rules read a quoted path that ends in a backslash as ending in a quote:
 // Explorer's "C:\" for a drive's root arrives as C:". No Windows name holds a quote, so under

@@ -11,6 +11,7 @@ std::string_view leftAsText(Placement placement)
     case Placement::Aside:
         return "; left as ";
     case Placement::WantedAndAside:
+    case Placement::UnmovedAndAside:
         return "; also left as ";
     case Placement::Wanted:
     case Placement::Unmoved:

@@ -40,15 +40,6 @@ public:
         items_.clear();
         numbers_.clear();
     }
-    // Keeps the first `count` entries.
-    void truncate(std::size_t count)
-    {
-        if (count >= items_.size())
-            return;
-        bytes_.resize(items_[count].at);
-        items_.resize(count);
-        numbers_.resize(count);
-    }
 
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }

@@ -29,10 +29,11 @@ inline constexpr std::uint32_t ReparsePoint = 0x400;
 
 // Where a move left the entry.
 enum class Placement : unsigned char {
-    Wanted,         // under the wanted name alone: the move is done
-    Unmoved,        // not moved: where it was, or wherever another program has put it
-    Aside,          // under a name of the run's own (leftAs) in place of the old one
-    WantedAndAside, // under the wanted name, and a name of the run's own (leftAs) reaches it too
+    Wanted,          // under the wanted name alone: the move is done
+    Unmoved,         // not moved: where it was, or wherever another program has put it
+    Aside,           // under a name of the run's own (leftAs) in place of the old one
+    WantedAndAside,  // under the wanted name, and a name of the run's own (leftAs) reaches it too
+    UnmovedAndAside, // not moved, and a name of the run's own (leftAs) reaches it too
 };
 
 struct MoveOutcome {

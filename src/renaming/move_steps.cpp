@@ -103,7 +103,10 @@ MoveOutcome CaseMover::throughLink(KnownDirectory &dir, const std::string &from,
         step.result == StepResult::Unsupported ? NoSafeRenameReason : step.reason;
     // Back under the old name, unless another program has taken it meanwhile.
     if (dir.access->linkNew(fresh, from).result == StepResult::Done) {
-        dir.access->removeFile(fresh);
+        // The fresh name still reaching the file, where its unlink fails, is said in the line.
+        const StepOutcome removed = dir.access->removeFile(fresh);
+        if (removed.result != StepResult::Done)
+            return leftAside(Placement::UnmovedAndAside, reason + "; " + removed.reason, fresh);
         return failed(reason);
     }
     return dir.leftAs(from, fresh, reason);

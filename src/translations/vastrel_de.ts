@@ -116,6 +116,16 @@ Die eigenen Optionen des Toolkits, etwa -style, -platform oder -reverse, werden 
         <source>--lower and --upper need one directory, or --files and the files.</source>
         <translation>--lower und --upper brauchen ein Verzeichnis oder --files und die Dateien.</translation>
     </message>
+    <message>
+        <source>On Windows, vastrel.com beside vastrel.exe is the same program for a console: cmd.exe, PowerShell and scripts wait for it and get its exit status, and cmd.exe starts it for &apos;vastrel&apos; before vastrel.exe. vastrel.exe is the window&apos;s program: typed at a prompt it returns at once, before its run ends, without its exit status.
+</source>
+        <translation>Unter Windows ist vastrel.com neben vastrel.exe dasselbe Programm für eine Konsole: cmd.exe, PowerShell und Skripte warten darauf und erhalten seinen Rückgabewert, und cmd.exe startet es für &apos;vastrel&apos; vor vastrel.exe. vastrel.exe ist das Programm des Fensters: an einer Eingabeaufforderung eingegeben, kehrt es sofort zurück, bevor sein Lauf endet, ohne seinen Rückgabewert.
+</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not UTF-8 text, so the name it gives cannot be reached from the command line; nothing was renamed.</source>
+        <translation>&apos;%1&apos; ist kein UTF-8-Text, daher ist der Name, den es angibt, von der Befehlszeile aus nicht zu erreichen; nichts wurde umbenannt.</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleRun</name>

@@ -9,13 +9,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <optional>
 
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 class TestConsoleRun : public QObject {
@@ -28,6 +32,8 @@ private slots:
     void stopsBetweenAttempts();
     void goesOnWithoutItsReader();
     void toolkitOptionsBeside();
+    void refusesANameThatIsNoText_data();
+    void refusesANameThatIsNoText();
 
 private:
     QString exfatRoot() const { return qEnvironmentVariable("VASTREL_EXFAT_DIR"); }
@@ -400,6 +406,66 @@ void TestConsoleRun::toolkitOptionsBeside()
     QCOMPARE(finished->out, dir + QDir::separator() + QStringLiteral("A.TXT >> ") + dir
                                 + QDir::separator() + QStringLiteral("a.txt") + LineEnd);
     QCOMPARE(finished->err, QString());
+}
+
+// A folder whose name has a byte that is no UTF-8 (\xff, as another system may write it): the
+// toolkit reads such a byte as U+FFFD, so the path it would hand on names another folder, made
+// here beside it with that character, or none. The program says plainly that it cannot reach
+// the name and touches neither folder, whatever the argument asks for.
+void TestConsoleRun::refusesANameThatIsNoText_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %X: the folder named with the byte \xff
+    QTest::newRow("a directory") << QStringList{"--lower", "%X"};
+    QTest::newRow("a dry run") << QStringList{"-n", "--lower", "%X"};
+    QTest::newRow("files") << QStringList{"--lower", "--files", "%X/X.TXT"};
+    QTest::newRow("the window's folder") << QStringList{"%X"};
+}
+
+void TestConsoleRun::refusesANameThatIsNoText()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("Windows hands a program its arguments as UTF-16, which holds every name");
+#else
+    QFETCH(QStringList, arguments);
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/vastrel-cli-XXXXXX"));
+    QVERIFY(folder.isValid());
+    const QByteArray base = QFile::encodeName(folder.path());
+    const QByteArray raw = base + "/a\xff", replaced = base + "/a\xef\xbf\xbd";
+    // QTemporaryDir cannot name the one folder, so both are taken away here.
+    const auto removeBoth = qScopeGuard([&] {
+        for (const QByteArray &dir : {raw, replaced}) {
+            for (const char *name : {"/X.TXT", "/x.txt"})
+                ::unlink((dir + name).constData());
+            ::rmdir(dir.constData());
+        }
+    });
+    for (const QByteArray &dir : {raw, replaced}) {
+        QCOMPARE(::mkdir(dir.constData(), 0700), 0);
+        const int fd = ::open((dir + "/X.TXT").constData(), O_CREAT | O_WRONLY, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    // The shell puts the byte into the arguments (printf makes it), which QProcess would take as
+    // text: $1 the folder's name up to the byte, $2 the program, then the arguments.
+    const QString script = QStringLiteral(
+        "x=\"$1$(printf '\\377')\"; p=\"$2\"; shift 2; for a; do case $a in %X*) set -- \"$@\" "
+        "\"$x${a#%X}\";; *) set -- \"$@\" \"$a\";; esac; shift; done; exec \"$p\" \"$@\"");
+    QStringList given{QStringLiteral("-c"), script, QStringLiteral("sh"),
+                      QFile::decodeName(base) + QStringLiteral("/a"), Program};
+    given.append(arguments);
+    QProcess process;
+    process.setProcessEnvironment(withoutDisplay());
+    process.start(QStringLiteral("/bin/sh"), given);
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 2, qPrintable(QString::number(process.exitCode()) + ": " + err));
+    QVERIFY2(err.contains(QStringLiteral("cannot be reached")), qPrintable(err));
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    for (const QByteArray &dir : {raw, replaced}) {
+        QVERIFY2(::access((dir + "/X.TXT").constData(), F_OK) == 0, dir.constData());
+        QVERIFY2(::access((dir + "/x.txt").constData(), F_OK) != 0, dir.constData());
+    }
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestConsoleRun)

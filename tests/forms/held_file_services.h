@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The system's own file services, with one hold: the run stops at the existence test of a
-// chosen listed path until the test lets it go, so a case can look at the window in the middle
-// of a run whatever the machine's speed. The disk cannot hold a run still; nothing else is
-// changed. A path can also be made to fail with an exception, as exhausted memory would.
+// The system's own file services, with one hold: the run stops where it looks at a chosen listed
+// path through the directory it holds (the look before each listed file's move) until the test
+// lets it go, so a case can look at the window in the middle of a run whatever the machine's
+// speed. The disk cannot hold a run still; nothing else is changed. A path can also be made to
+// fail with an exception there, as exhausted memory would.
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -17,8 +19,8 @@
 
 class HeldFileServices : public vastrel::FileServices {
 public:
-    std::string holdAt;  // the run waits at this path's existence test until release()
-    std::string throwAt; // after any hold, this path's existence test throws
+    std::string holdAt;  // the run waits at its look at this path until release()
+    std::string throwAt; // after any hold, the run's look at this path throws
 
     void release()
     {
@@ -36,11 +38,7 @@ public:
     {
         return system().IsExistingDirectory(path);
     }
-    bool IsExistingFile(const std::string &path) override
-    {
-        examined(path);
-        return system().IsExistingFile(path);
-    }
+    bool IsExistingFile(const std::string &path) override { return system().IsExistingFile(path); }
     std::unique_ptr<vastrel::DirectoryAccess> openDirectory(const std::string &directory,
                                                             std::string &reason) override
     {
@@ -53,7 +51,7 @@ public:
     void pause(int milliseconds) override { system().pause(milliseconds); }
 
 private:
-    // The run asks whether a listed path exists through the directory it holds.
+    // The run looks at a listed path through the directory it holds.
     class Held final : public vastrel::testing::ForwardingAccess {
     public:
         Held(HeldFileServices &services, std::string directory,
@@ -62,11 +60,10 @@ private:
               directory_(std::move(directory))
         {
         }
-        vastrel::EntryType typeOf(const std::string &name, vastrel::Links links) override
+        vastrel::EntryType typeAndNumberOf(const std::string &name, std::uint64_t &number) override
         {
-            if (links == vastrel::Links::Followed)
-                services_.examined(directory_ + name);
-            return ForwardingAccess::typeOf(name, links);
+            services_.examined(directory_ + name);
+            return ForwardingAccess::typeAndNumberOf(name, number);
         }
 
     private:

@@ -687,8 +687,12 @@ TEST(CaseMoverTwins, ABrokenListingIsNotTakenAsTheWholeDirectory)
                 using ForwardingAccess::ForwardingAccess;
                 ListingEnd EnumerateEntries(DirectoryListing &entries) override
                 {
-                    inner().EnumerateEntries(entries);
-                    entries.truncate(1);
+                    DirectoryListing whole;
+                    inner().EnumerateEntries(whole);
+                    entries.clear();
+                    if (!whole.empty())
+                        entries.add(whole[0].name, whole[0].attributes, whole[0].exactName,
+                                    whole[0].fileNumber);
                     return ListingEnd::Broken;
                 }
             };

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A listing gives back every entry as it was added, in order, however long or short its name
-// (an empty one included, since a name ends where the next begins), and keeps the first ones
-// only when cut.
+// (an empty one included, since a name ends where the next begins), and nothing once cleared.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,7 +38,7 @@ void expectListing(const DirectoryListing &listing, const std::vector<Added> &ad
     EXPECT_EQ(listing.nameBytes(), bytes);
 }
 
-TEST(DirectoryListing, GivesBackEveryEntryAsAddedAndKeepsTheFirstWhenCut)
+TEST(DirectoryListing, GivesBackEveryEntryAsAddedAndNothingOnceCleared)
 {
     const std::vector<Added> added = {
         {"photo_000001_holiday.jpg", 0x20, true},
@@ -52,18 +50,16 @@ TEST(DirectoryListing, GivesBackEveryEntryAsAddedAndKeepsTheFirstWhenCut)
         {"x", 0xFFFFFFFFu, true},
         {"", 0, true},
     };
-    for (std::size_t cut = 0; cut <= added.size() + 1; ++cut) {
+    for (std::size_t count = 0; count <= added.size(); ++count) {
         DirectoryListing listing;
-        for (const Added &entry : added)
-            listing.add(entry.name, entry.attributes, entry.exactName);
-        ASSERT_NO_FATAL_FAILURE(expectListing(listing, added, added.size()));
-        listing.truncate(cut);
-        ASSERT_NO_FATAL_FAILURE(expectListing(listing, added, std::min(cut, added.size())));
-        // What is added after a cut follows what was kept.
+        for (std::size_t i = 0; i < count; ++i)
+            listing.add(added[i].name, added[i].attributes, added[i].exactName);
+        ASSERT_NO_FATAL_FAILURE(expectListing(listing, added, count));
+        // What is added after the last entry follows it.
         listing.add("after", 0x20);
-        ASSERT_EQ(listing[listing.size() - 1].name, "after") << cut;
-        if (cut > 0 && cut <= added.size()) {
-            EXPECT_EQ(listing[cut - 1].name, added[cut - 1].name) << cut;
+        ASSERT_EQ(listing[listing.size() - 1].name, "after") << count;
+        if (count > 0) {
+            EXPECT_EQ(listing[count - 1].name, added[count - 1].name) << count;
         }
         listing.clear();
         ASSERT_NO_FATAL_FAILURE(expectListing(listing, added, 0));

@@ -43,6 +43,9 @@ struct Behaviour {
     // elsewhere first moves what that name reaches to a hidden name, removed at its last close;
     // where names fold that is the renamed file itself.
     bool hidesOpenTargets = false;
+    // Folds case in lookups but stores names as another system made them, twins included (Wine
+    // over a volume that respects case, where Linux programs made both spellings).
+    bool storesTwins = false;
 };
 
 using testing::folded;
@@ -58,6 +61,7 @@ inline constexpr const char *ByProgram = "program"; // who: another program, not
 struct Link {
     std::string name; // as stored
     int inode;
+    bool byOther = false; // a hard link another program made
 };
 
 // A content that lost its last name, and who took it.
@@ -73,6 +77,7 @@ public:
         int id;
         Behaviour behaviour;
         std::vector<Link> links;
+        bool locked = false; // made read-only (chmod a-w): every change in it fails
     };
     struct File {
         std::string content;
@@ -109,6 +114,7 @@ public:
     std::vector<Hold> holds;
     int nextHold = 1;
     int hiddenNames = 0;
+    bool failNext = false; // the next change a run makes fails, as a failing disk's would
 
     // Opens a name and keeps it open: none where it reaches nothing.
     std::optional<int> hold(const Dir &dir, const std::string &name)
@@ -266,10 +272,33 @@ public:
         return link->inode;
     }
 
+    // Where a change fails for a reason of its own, whatever it would do: its errno value.
+    int failure(const Dir &dir, const std::string &who)
+    {
+        if (dir.locked)
+            return EACCES;
+        if (failNext && who != ByProgram) {
+            failNext = false;
+            return EIO;
+        }
+        return 0;
+    }
+
+    // Another system makes a name where this one would refuse it: twins beside each other.
+    void place(Dir &dir, const std::string &name, const std::string &content)
+    {
+        const int inode = nextId++;
+        files[inode] = File{.content = content, .links = 1};
+        dir.links.push_back({name, inode});
+        changes.emplace_back(ByProgram);
+    }
+
     // The system's calls, each by `who`; 0 or an errno value.
     int create(Dir &dir, const std::string &name, const std::string &content,
                const std::string &who)
     {
+        if (const int error = failure(dir, who))
+            return error;
         if (find(dir, name) >= 0)
             return EEXIST;
         int inode = 0;
@@ -288,6 +317,8 @@ public:
     }
     int unlink(Dir &dir, const std::string &name, const std::string &who)
     {
+        if (const int error = failure(dir, who))
+            return error;
         const int at = find(dir, name);
         if (at < 0)
             return ENOENT;
@@ -303,6 +334,8 @@ public:
     // The system links the file it knows the name by; one that lost its last name, never.
     int link(Dir &dir, const std::string &from, const std::string &to, const std::string &who)
     {
+        if (const int error = failure(dir, who))
+            return error;
         const std::optional<int> source = systemLookup(dir, from);
         if (!source)
             return ENOENT;
@@ -314,7 +347,7 @@ public:
         if (files.at(inode).links == 0)
             return ENOENT;
         ++files.at(inode).links;
-        dir.links.push_back({to, inode});
+        dir.links.push_back({to, inode, who == ByProgram});
         if (dir.behaviour.foldsUnseen)
             cached[{dir.id, to}] = inode;
         changes.push_back(who);
@@ -326,6 +359,8 @@ public:
     {
         if (!dir.behaviour.noReplaceFlag)
             return EINVAL;
+        if (const int error = failure(dir, who))
+            return error;
         const int source = find(dir, from);
         if (source < 0)
             return ENOENT;
@@ -349,6 +384,8 @@ public:
     int renamePlain(Dir &dir, const std::string &from, const std::string &to,
                     const std::string &who)
     {
+        if (const int error = failure(dir, who))
+            return error;
         int source = find(dir, from);
         if (source < 0)
             return ENOENT;

@@ -3,6 +3,7 @@
 // A directory of another layer with some of its steps changed: each case overrides only what it
 // changes, and everything else reaches the layer below unchanged.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ public:
     {
         return inner_->typeOf(name, links);
     }
+    EntryType typeAndNumberOf(const std::string &name, std::uint64_t &number) override
+    {
+        return inner_->typeAndNumberOf(name, number);
+    }
     StepOutcome renameNoReplace(const std::string &from, const std::string &to) override
     {
         return inner_->renameNoReplace(from, to);
@@ -41,6 +46,10 @@ public:
     }
     StepOutcome createNew(const std::string &name) override { return inner_->createNew(name); }
     StepOutcome removeFile(const std::string &name) override { return inner_->removeFile(name); }
+    std::unique_ptr<HeldFile> holdOpen(const std::string &name) override
+    {
+        return inner_->holdOpen(name);
+    }
 
 protected:
     DirectoryAccess &inner() { return *inner_; }
@@ -68,6 +77,12 @@ public:
             return nullptr;
         return std::make_unique<Refusing>(std::move(inner));
     }
+    std::optional<EntryType> typeAndNumberOfPath(const std::string &path,
+                                                 std::uint64_t &number) override
+    {
+        return inner_.typeAndNumberOfPath(path, number);
+    }
+    // The rename by path is refused as the held directory's is, by the base class.
     std::string processTag() override { return inner_.processTag(); }
     void pause(int milliseconds) override { inner_.pause(milliseconds); }
 

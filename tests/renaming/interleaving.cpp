@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "renaming/own_names.h"
+
 namespace vastrel::fake {
 namespace {
 
@@ -24,6 +26,12 @@ std::string thirdSpelling(const std::string &name)
 }
 
 std::string withoutSlash(const std::string &prefix) { return prefix.substr(0, prefix.size() - 1); }
+
+// The process tag of the run explored; other runs of the tool take the next ones.
+constexpr const char *RunTag = "77";
+
+// Acts after which a step of the run may fail whatever it is: no entry there is untouched.
+constexpr std::initializer_list<Act> FailingActs{Act::Locked, Act::FailingStep};
 
 const std::vector<std::string> Report{"Report.TXT", "notes.txt"};
 const std::string Ecole = "\xC3\x89" // É
@@ -64,6 +72,14 @@ const char *actName(Act act)
         return "hold_old";
     case Act::FolderRespectingCase:
         return "folder_respecting_case";
+    case Act::Leftover:
+        return "leftover";
+    case Act::Locked:
+        return "locked";
+    case Act::FailingStep:
+        return "failing_step";
+    case Act::LinkedByOther:
+        return "linked_by_other";
     }
     return "?";
 }
@@ -147,7 +163,7 @@ Interleaving::Interleaving(const Strategy &strategy, std::vector<Planned> plan)
 
 Outcome Interleaving::run()
 {
-    Services services(volume_, "77");
+    Services services(volume_, RunTag);
     services.followsPath = strategy_.followsPath;
     RunWatch watch(volume_, services, outcome_.problems);
     services.beforeCall = [&](const std::string &call) {
@@ -179,9 +195,14 @@ Outcome Interleaving::run()
 
 void Interleaving::fill(const Folder &folder, const std::string &contentPrefix)
 {
-    Volume::Dir &dir = volume_.dirs.at(volume_.makeDir(folder.prefix, strategy_.behaviour));
-    for (const std::string &name : folder.names)
-        volume_.create(dir, name, contentPrefix + folder.prefix + name, ByProgram);
+    const Behaviour &behaviour = folder.behaviour ? *folder.behaviour : strategy_.behaviour;
+    Volume::Dir &dir = volume_.dirs.at(volume_.makeDir(folder.prefix, behaviour));
+    for (const std::string &name : folder.names) {
+        if (behaviour.storesTwins)
+            volume_.place(dir, name, contentPrefix + folder.prefix + name);
+        else
+            volume_.create(dir, name, contentPrefix + folder.prefix + name, ByProgram);
+    }
 }
 
 void Interleaving::perform(Act act)
@@ -263,8 +284,30 @@ void Interleaving::perform(Act act)
         if (dir)
             volume_.hold(*dir, act == Act::HoldWanted ? wanted : old);
         break;
+    case Act::Leftover:
+        if (dir) {
+            const std::string parked = moving::temporaryName(old, RunTag);
+            if (volume_.create(*dir, parked, "parked by a crashed run", ByProgram) == 0)
+                leftovers_.insert(parked);
+        }
+        break;
+    case Act::Locked:
+        if (dir) {
+            dir->locked = true;
+            volume_.changes.emplace_back(ByProgram);
+        }
+        break;
+    case Act::FailingStep:
+        volume_.failNext = true;
+        break;
+    case Act::LinkedByOther:
+        // No letter in its name: no run changes it.
+        if (dir)
+            volume_.link(*dir, old, "#0002", ByProgram);
+        break;
     }
 }
+
 void Interleaving::runTool(CaseMode mode)
 {
     Services services(volume_, std::to_string(78 + otherRuns_++));
@@ -278,6 +321,7 @@ void Interleaving::runTool(CaseMode mode)
         services, [&](const Attempt &attempt) { watch.attempt(attempt); });
     leftAs_.insert(watch.leftAs.begin(), watch.leftAs.end());
 }
+
 void Interleaving::checkVolume()
 {
     // The other programs let go: what a volume moved aside while they held it goes now.
@@ -292,23 +336,43 @@ void Interleaving::checkVolume()
         problems.push_back("run " + damage);
     for (const std::string &step : volume_.forbidden)
         problems.push_back("run " + step);
+    // Where a step may fail, the run's probe (an empty file of its own) may stay: its unlink
+    // failed too, and nothing of anyone's is in it.
+    const bool mayFail = involves(plan_, FailingActs);
+    // A file the run left under a second name of its own is named in that name's line; a name
+    // another program linked is its own business.
+    std::map<int, int> names;
+    std::set<int> named;
     for (const auto &[id, dir] : volume_.dirs) {
         for (const Link &link : dir.links) {
-            if (toolKind(link.name) && !leftAs_.count(link.name))
+            const Volume::File &file = volume_.files.at(link.inode);
+            if (toolKind(link.name) && !leftAs_.count(link.name) && !leftovers_.count(link.name)
+                && !(mayFail && file.madeByTool))
                 problems.push_back("left behind with no line naming it: " + link.name);
-            if (volume_.files.at(link.inode).links > 1)
-                problems.push_back("two names for one file: " + link.name);
+            if (leftAs_.count(link.name))
+                named.insert(link.inode);
+            if (!link.byOther && !(mayFail && file.madeByTool))
+                ++names[link.inode];
         }
     }
+    for (const auto &[inode, count] : names) {
+        if (count > 1 && !named.count(inode))
+            problems.push_back("two names for one file: " + volume_.files.at(inode).content);
+    }
 }
+
 bool Interleaving::touched(const std::string &prefix, const std::string &name) const
 {
+    if (involves(plan_, {Act::FailingStep}))
+        return true; // a step of any entry
     if (plan_.empty() || prefix != strategy_.targetFolder)
         return false;
     return name == strategy_.target
            || involves(plan_, {Act::RunUpper, Act::RunLower, Act::FolderReplaced, Act::FolderAside,
-                               Act::FolderBack, Act::FolderRespectingCase});
+                               Act::FolderBack, Act::FolderRespectingCase})
+           || involves(plan_, FailingActs);
 }
+
 void Interleaving::checkProgress(const RunWatch &watch)
 {
     std::vector<std::string> &problems = outcome_.problems;
@@ -335,7 +399,8 @@ void Interleaving::checkProgress(const RunWatch &watch)
             if (!asked || touched(folder.prefix, name))
                 continue;
             // A listing that hides stored spellings names the entry as it lists it.
-            const bool listsLower = strategy_.behaviour.listsLowerCase;
+            const bool listsLower =
+                (folder.behaviour ? *folder.behaviour : strategy_.behaviour).listsLowerCase;
             const auto isOfEntry = [&](const RunWatch::Record &record) {
                 return record.from == path || (listsLower && folded(record.from) == folded(path));
             };
@@ -348,8 +413,10 @@ void Interleaving::checkProgress(const RunWatch &watch)
                 continue;
             }
             const MoveOutcome &outcome = record->outcome;
-            const bool refusedRightly = !outcome.ok() && strategy_.refusal
-                                        && outcome.reason == strategy_.refusal
+            const auto single = strategy_.refusedEntries.find(name);
+            const char *refusal =
+                single != strategy_.refusedEntries.end() ? single->second : strategy_.refusal;
+            const bool refusedRightly = !outcome.ok() && refusal && outcome.reason == refusal
                                         && outcome.placement == Placement::Unmoved;
             if (!outcome.ok() && !refusedRightly)
                 problems.push_back("untouched " + path + " refused: " + outcome.reason);
@@ -361,6 +428,7 @@ void Interleaving::checkProgress(const RunWatch &watch)
         }
     }
 }
+
 std::string describe(const Strategy &strategy, const std::vector<Planned> &plan,
                      const Outcome &outcome)
 {
@@ -521,8 +589,27 @@ Strategy individualFiles(const char *name, const Behaviour &behaviour,
             .target = "Other.TXT"};
 }
 
+Strategy acrossKinds(const char *name, const Behaviour &first, const Behaviour &second)
+{
+    Strategy strategy = individualFiles(name, first, AcrossFolders);
+    strategy.folders.back().behaviour = &second;
+    strategy.targetFolder = "/v/b/";
+    strategy.target = "Notes.TXT";
+    return strategy;
+}
+
 const std::vector<std::string> AcrossFolders{"/v/a/Report.TXT", "/v/b/Notes.TXT", "/v/a/Other.TXT"};
 const std::vector<std::string> InOneFolder{"/v/a/Report.TXT", "/v/a/Other.TXT"};
+
+// Wine over a volume that respects case: lookups fold, and both spellings of a name another
+// system made are listed. Neither twin is touched, but the one already as asked needs no step.
+Strategy twins()
+{
+    Strategy strategy = overFolder("twins_in_folding_folder", WineOverExt4, CaseMode::Lower,
+                                   {"Report.TXT", "report.txt", "Notes.TXT"}, "Notes.TXT");
+    strategy.refusedEntries = {{"Report.TXT", TwinReason}};
+    return strategy;
+}
 
 const std::vector<Strategy> &strategies()
 {
@@ -552,7 +639,10 @@ const std::vector<Strategy> &strategies()
         individualFiles("files_across_folders", Ext4, AcrossFolders),
         individualFiles("files_across_folding_folders", ExfatFuse, AcrossFolders),
         individualFiles("files_in_one_folder", Ext4, InOneFolder),
-        individualFiles("files_in_one_folding_folder", ExfatFuse, InOneFolder)};
+        individualFiles("files_in_one_folding_folder", ExfatFuse, InOneFolder),
+        // Each folder's kind is its own: what one showed says nothing of the next.
+        acrossKinds("files_across_kinds_folding_first", ExfatFuse, Ext4),
+        acrossKinds("files_across_kinds_respecting_first", Ext4, LinuxFat), twins()};
     return all;
 }
 
@@ -562,11 +652,40 @@ int Tally::failingIn(const std::string &cell) const
     return found == failing.end() ? 0 : found->second;
 }
 
-void printTally(const std::string &title, int failing, const Tally &tally)
+Verdict judge(const Strategy &strategy, Act act, const Tally &tally, bool report)
 {
-    std::printf("# %s: %d of %d interleavings fail\n", title.c_str(), failing, tally.interleavings);
-    for (const auto &[kind, count] : tally.kinds)
-        std::printf("#   %s: %d\n", kind.c_str(), count);
+    const std::string name = strategy.name;
+    std::vector<std::string> ownCells{name + " | " + actName(act),
+                                      name + " | " + actName(act) + " + ..."};
+    if (act == AllActs[0])
+        ownCells.push_back(name);
+    Verdict verdict;
+    verdict.interleavings = tally.interleavings;
+    for (const std::string &cell : ownCells) {
+        const int count = tally.failingIn(cell);
+        verdict.failing += count;
+        const auto known = expectedFailures().find(cell);
+        const int expected = known == expectedFailures().end() ? 0 : known->second;
+        if (report && count > 0)
+            std::printf("        {\"%s\", %d},\n", cell.c_str(), count);
+        if (count == expected)
+            continue;
+        verdict.beyondKnown += std::max(count - expected, 0);
+        std::string difference = cell + ": " + std::to_string(count) + " interleavings fail, "
+                                 + std::to_string(expected) + " expected";
+        if (const auto examples = tally.examples.find(cell); examples != tally.examples.end()) {
+            for (const std::string &example : examples->second)
+                difference += "\n  " + example;
+        }
+        verdict.differences.push_back(std::move(difference));
+    }
+    if (report) {
+        std::printf("# %s | %s: %d of %d interleavings fail\n", strategy.name, actName(act),
+                    verdict.failing, tally.interleavings);
+        for (const auto &[kind, count] : tally.kinds)
+            std::printf("#   %s: %d\n", kind.c_str(), count);
+    }
+    return verdict;
 }
 
 } // namespace vastrel::fake

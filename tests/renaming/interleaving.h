@@ -7,6 +7,7 @@
 // own temporaries, each named in its line, and every entry nobody else touched ends as asked.
 
 #include <cstddef>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -57,6 +58,16 @@ inline const Behaviour LowNtfs{.name = "lowntfs_ignore_case",
                                .listsLowerCase = true,
                                .foldsUnseen = true};
 
+// Wine over a volume that respects case, as the POSIX layer would meet it: lookups and creates
+// fold case, the plain rename respells, and twins other programs made are stored and listed.
+inline const Behaviour WineOverExt4{.name = "wine_over_ext4",
+                                    .foldsCase = true,
+                                    .noReplaceFlag = false,
+                                    .noReplaceSelf = Self::Refuse,
+                                    .plainSelf = Self::Respell,
+                                    .hardLinks = false,
+                                    .storesTwins = true};
+
 // What another program does at one point of the run.
 enum class Act {
     CreateWanted,    // a new file under the name the run is asked to make
@@ -76,19 +87,28 @@ enum class Act {
     // The folder moved away and one that respects case put in its place, holding the entry and
     // another file under the name the run is asked to make.
     FolderRespectingCase,
+    // A run of the tool that crashed mid-move under the same process number: its temporary of
+    // the entry, holding a file of its own, is there under the name this run would make.
+    Leftover,
+    Locked,       // the folder made read-only (chmod a-w): every later change in it fails
+    FailingStep,  // the run's next change fails with EIO, as a failing disk's would
+    LinkedByOther // another program makes a second name for the entry, a hard link
 };
 
 inline constexpr Act AllActs[] = {Act::CreateWanted,   Act::SaveOld,     Act::SaveOldThenNext,
                                   Act::AsideOld,       Act::Back,        Act::Respell,
                                   Act::DeleteOld,      Act::RunUpper,    Act::RunLower,
                                   Act::FolderReplaced, Act::FolderAside, Act::FolderBack,
-                                  Act::HoldWanted,     Act::HoldOld,     Act::FolderRespectingCase};
+                                  Act::HoldWanted,     Act::HoldOld,     Act::FolderRespectingCase,
+                                  Act::Leftover,       Act::Locked,      Act::FailingStep,
+                                  Act::LinkedByOther};
 
 const char *actName(Act act);
 
 struct Folder {
     std::string prefix; // "/v/d/"
     std::vector<std::string> names;
+    const Behaviour *behaviour = nullptr; // where not the strategy's
 };
 
 struct Strategy {
@@ -103,6 +123,8 @@ struct Strategy {
     bool followsPath = false;          // known-bad: the run's held directories are their paths
     // Where the volume leaves no safe step: the reason an untouched entry is refused with.
     const char *refusal = nullptr;
+    // The same for single entries, by name (twins).
+    std::map<std::string, const char *> refusedEntries = {};
 };
 
 inline void PrintTo(const Strategy &strategy, std::ostream *out) { *out << strategy.name; }
@@ -204,6 +226,7 @@ private:
     Volume volume_;
     Outcome outcome_;
     std::set<std::string> leftAs_;
+    std::set<std::string> leftovers_; // names of the tool's kind another run left before this one
     int otherRuns_ = 0;
 };
 
@@ -228,8 +251,23 @@ void record(Tally &tally, const Strategy &strategy, const std::vector<Planned> &
 // action as well.
 Tally explore(const Strategy &strategy, Act act);
 
-// The tally's lines for VASTREL_INTERLEAVING_REPORT=1: the failing count, then what they show.
-void printTally(const std::string &title, int failing, const Tally &tally);
+// Interleavings known to fail on this code: a row names the strategy and the action
+// ("no_replace_lower | save_old"), or the first of two ("… | save_old + ..."), or the strategy
+// alone for the run with no action; VASTREL_INTERLEAVING_REPORT=1 prints such rows.
+const std::map<std::string, int> &expectedFailures();
+
+// What one strategy and first action showed against the known failures: every cell whose count
+// differs, with examples, and the interleavings that fail beyond the known ones.
+struct Verdict {
+    int failing = 0;
+    int beyondKnown = 0;
+    int interleavings = 0;
+    std::vector<std::string> differences;
+};
+// With `report` it prints each failing cell as a row of the known failures, and what the failing
+// interleavings show.
+Verdict judge(const Strategy &strategy, Act act, const Tally &tally,
+              bool report = std::getenv("VASTREL_INTERLEAVING_REPORT") != nullptr);
 
 // A run over one folder, the other program acting on `target` there.
 Strategy overFolder(const char *name, const Behaviour &behaviour, CaseMode mode,
@@ -239,6 +277,9 @@ Strategy refusing(Strategy strategy, const char *reason);
 // Individual files, the other program acting on /v/a/Other.TXT, the last one listed.
 Strategy individualFiles(const char *name, const Behaviour &behaviour,
                          std::vector<std::string> fileList);
+// Individual files in a folder of one kind, then one of another, then the first again: the other
+// program acts on /v/b/Notes.TXT, in the second.
+Strategy acrossKinds(const char *name, const Behaviour &first, const Behaviour &second);
 
 // A folder visited, left for another, and visited again.
 extern const std::vector<std::string> AcrossFolders;

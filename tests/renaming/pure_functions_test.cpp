@@ -229,7 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LineRow{
                           {Placement::WantedAndAside, "Permission denied", "Old.TXT.vastrel-77-ab"},
                           "/d/Old.TXT >> /d/old.txt (failed: Permission denied; also left as "
-                          "Old.TXT.vastrel-77-ab)"}));
+                          "Old.TXT.vastrel-77-ab)"},
+                      LineRow{{Placement::UnmovedAndAside, "File exists; Permission denied",
+                               "Old.TXT.vastrel-77-ab"},
+                              "/d/Old.TXT >> /d/old.txt (failed: File exists; Permission denied; "
+                              "also left as Old.TXT.vastrel-77-ab)"}));
 
 struct ExtentRow {
     int current;

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include "real_program.h"
+#include "wine_driver.h"
 
 class TestWindowsProgram : public QObject {
     Q_OBJECT
@@ -52,28 +53,6 @@ const QRect LogArea(8, 208, 491, 112);
 const QColor Sky(193, 224, 255);
 // The toolkit's settings, which every Qt program on the system shares.
 const QString ToolkitKey = QStringLiteral("HKCU\\Software\\QtProject");
-
-// A Linux path below the prefix's drive_c as Wine's program sees it.
-QString onDriveC(const QString &prefix, const QString &path)
-{
-    QString relative = QDir(prefix + "/drive_c").relativeFilePath(path);
-    return QStringLiteral("C:\\") + relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
-
-// Runs a Windows program under Wine to its end; its exit code, or -1. Its standard output goes
-// to *output where one is given.
-int runWine(const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess wine;
-    wine.setProcessChannelMode(output ? QProcess::ForwardedErrorChannel
-                                      : QProcess::ForwardedChannels);
-    wine.start(QStringLiteral("wine"), arguments);
-    if (!wine.waitForFinished(120000) || wine.exitStatus() != QProcess::NormalExit)
-        return -1;
-    if (output)
-        *output = wine.readAllStandardOutput();
-    return wine.exitCode();
-}
 
 // True while a process of this prefix runs from an uninstaller's copy of itself: the
 // uninstaller starts that copy in the temporary folder (~nsu….tmp) and returns at once, and the
@@ -194,12 +173,7 @@ void TestWindowsProgram::initTestCase()
 
 QString TestWindowsProgram::unpackZip(const QTemporaryDir &fresh) const
 {
-    QProcess unpack;
-    unpack.setWorkingDirectory(fresh.path());
-    unpack.start(QStringLiteral(VASTREL_CMAKE), {"-E", "tar", "xf", zip_});
-    if (!unpack.waitForFinished(60000) || unpack.exitCode() != 0)
-        return {};
-    return fresh.path() + "/" + QFileInfo(zip_).completeBaseName();
+    return ::unpackZip(zip_, fresh.path());
 }
 
 void TestWindowsProgram::zipRunsFromAFreshFolder()
@@ -211,7 +185,7 @@ void TestWindowsProgram::zipRunsFromAFreshFolder()
     QVERIFY2(!folder.isEmpty(), "the zip did not unpack");
     const QStringList files = filesBelow(folder);
     for (const char *expected :
-         {"vastrel.exe", "Qt6Core.dll", "Qt6Widgets.dll", "platforms/qwindows.dll",
+         {"vastrel.exe", "vastrel.com", "Qt6Core.dll", "Qt6Widgets.dll", "platforms/qwindows.dll",
           "styles/qwindowsvistastyle.dll", "libstdc++-6.dll", "libwinpthread-1.dll"})
         QVERIFY2(files.contains(QLatin1String(expected)), qPrintable(files.join(' ')));
 
@@ -371,8 +345,9 @@ void TestWindowsProgram::installerInstallsAndUninstalls()
 
     QCOMPARE(runWine({installer_, "/S"}), 0);
     const QStringList files = filesBelow(installed);
-    for (const char *expected : {"vastrel.exe", "Qt6Core.dll", "platforms/qwindows.dll",
-                                 "styles/qwindowsvistastyle.dll", "Uninstall.exe"})
+    for (const char *expected :
+         {"vastrel.exe", "vastrel.com", "Qt6Core.dll", "platforms/qwindows.dll",
+          "styles/qwindowsvistastyle.dll", "Uninstall.exe"})
         QVERIFY2(files.contains(QLatin1String(expected)), qPrintable(files.join(' ')));
     QVERIFY2(QFileInfo::exists(menu + "/Vastrel.lnk"), qPrintable(filesBelow(menu).join(' ')));
     QCOMPARE(runWine(uninstallKey), 0);
