@@ -83,7 +83,8 @@ public:
         std::string content;
         int links = 0;
         bool madeByTool = false;
-        bool aimedAt = false; // another program removed or replaced one of its names
+        bool aimedAt = false;   // another program removed or replaced one of its names
+        bool directory = false; // a folder another program made, with whatever it holds
     };
     // Names and paths as they stood at one moment.
     struct State {
@@ -339,7 +340,7 @@ public:
         const std::optional<int> source = systemLookup(dir, from);
         if (!source)
             return ENOENT;
-        if (!dir.behaviour.hardLinks)
+        if (!dir.behaviour.hardLinks || files.at(*source).directory)
             return EPERM;
         if (find(dir, to) >= 0)
             return EEXIST;
@@ -434,6 +435,19 @@ public:
         }
         return 0;
     }
+    // A program makes a folder under a name; its content stands for what it holds.
+    int makeFolderEntry(Dir &dir, const std::string &name, const std::string &content)
+    {
+        if (const int error = create(dir, name, content, ByProgram))
+            return error;
+        files.at(dir.links.back().inode).directory = true;
+        return 0;
+    }
+    EntryType typeOfFile(int inode) const
+    {
+        return files.at(inode).directory ? EntryType::Directory : EntryType::RegularFile;
+    }
+
     std::vector<std::string> list(const Dir &dir) const
     {
         std::vector<std::string> names;
@@ -585,7 +599,7 @@ public:
         if (!inode)
             return EntryType::None;
         number = static_cast<std::uint64_t>(*inode);
-        return EntryType::RegularFile;
+        return volume.typeOfFile(*inode);
     }
     StepOutcome renameNoReplaceByPath(const std::string &from, const std::string &to) override
     {
@@ -618,8 +632,12 @@ inline ListingEnd HeldDirectory::EnumerateEntries(DirectoryListing &entries)
     services_.call("EnumerateEntries");
     services_.walked = dirId_;
     entries.clear();
-    for (const std::string &name : services_.volume.list(dir()))
-        entries.add(name, attr::Normal);
+    const Volume::Dir &listed = dir();
+    for (const Link &link : listed.links) {
+        const std::string name = listed.behaviour.listsLowerCase ? folded(link.name) : link.name;
+        entries.add(name, services_.volume.files.at(link.inode).directory ? attr::Directory
+                                                                          : attr::Normal);
+    }
     return ListingEnd::Complete;
 }
 
@@ -639,7 +657,8 @@ inline bool HeldDirectory::stillNamed()
 inline EntryType HeldDirectory::typeOf(const std::string &name, Links)
 {
     services_.call("fstatat " + name);
-    return services_.volume.systemLookup(dir(), name) ? EntryType::RegularFile : EntryType::None;
+    const std::optional<int> inode = services_.volume.systemLookup(dir(), name);
+    return inode ? services_.volume.typeOfFile(*inode) : EntryType::None;
 }
 
 inline StepOutcome HeldDirectory::renameNoReplace(const std::string &from, const std::string &to)

@@ -80,6 +80,8 @@ const char *actName(Act act)
         return "failing_step";
     case Act::LinkedByOther:
         return "linked_by_other";
+    case Act::FolderInPlace:
+        return "folder_in_place";
     }
     return "?";
 }
@@ -304,6 +306,12 @@ void Interleaving::perform(Act act)
         // No letter in its name: no run changes it.
         if (dir)
             volume_.link(*dir, old, "#0002", ByProgram);
+        break;
+    case Act::FolderInPlace:
+        if (dir && volume_.linkAt(*dir, old) && !volume_.linkAt(*dir, aside)) {
+            volume_.renamePlain(*dir, volume_.linkAt(*dir, old)->name, aside, ByProgram);
+            volume_.makeFolderEntry(*dir, old, "a folder another program made");
+        }
         break;
     }
 }

@@ -90,18 +90,19 @@ enum class Act {
     // A run of the tool that crashed mid-move under the same process number: its temporary of
     // the entry, holding a file of its own, is there under the name this run would make.
     Leftover,
-    Locked,       // the folder made read-only (chmod a-w): every later change in it fails
-    FailingStep,  // the run's next change fails with EIO, as a failing disk's would
-    LinkedByOther // another program makes a second name for the entry, a hard link
+    Locked,        // the folder made read-only (chmod a-w): every later change in it fails
+    FailingStep,   // the run's next change fails with EIO, as a failing disk's would
+    LinkedByOther, // another program makes a second name for the entry, a hard link
+    FolderInPlace  // the entry moved aside and a folder made under its old name
 };
 
-inline constexpr Act AllActs[] = {Act::CreateWanted,   Act::SaveOld,     Act::SaveOldThenNext,
-                                  Act::AsideOld,       Act::Back,        Act::Respell,
-                                  Act::DeleteOld,      Act::RunUpper,    Act::RunLower,
-                                  Act::FolderReplaced, Act::FolderAside, Act::FolderBack,
-                                  Act::HoldWanted,     Act::HoldOld,     Act::FolderRespectingCase,
-                                  Act::Leftover,       Act::Locked,      Act::FailingStep,
-                                  Act::LinkedByOther};
+inline constexpr Act AllActs[] = {Act::CreateWanted,   Act::SaveOld,      Act::SaveOldThenNext,
+                                  Act::AsideOld,       Act::Back,         Act::Respell,
+                                  Act::DeleteOld,      Act::RunUpper,     Act::RunLower,
+                                  Act::FolderReplaced, Act::FolderAside,  Act::FolderBack,
+                                  Act::HoldWanted,     Act::HoldOld,      Act::FolderRespectingCase,
+                                  Act::Leftover,       Act::Locked,       Act::FailingStep,
+                                  Act::LinkedByOther,  Act::FolderInPlace};
 
 const char *actName(Act act);
 
