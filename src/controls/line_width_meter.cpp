@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls/line_width_meter.h"
 
+#include <algorithm>
+
 #include "app/qt_text.h"
 
 namespace vastrel {
@@ -59,7 +61,8 @@ LineWidthMeter::LineWidthMeter(const QFont &font)
     : metrics_(font), exactMetrics_(font), face_(QRawFont::fromFont(font)),
       unshaped_(font.styleStrategy() & QFont::PreferNoShaping)
 {
-    ascii_.fill(Unknown);
+    std::fill(ascii_.begin(), ascii_.begin() + 0x80, Unknown);
+    std::fill(ascii_.begin() + 0x80, ascii_.end(), NotSummed);
 }
 
 int LineWidthMeter::width(const QString &line)
@@ -78,15 +81,16 @@ int LineWidthMeter::width(std::string_view utf8)
 {
     std::int64_t sum = 0;
     for (const char byte : utf8) {
+        // An ASCII byte is the character itself, as in the line's QString; a line with a byte
+        // beyond ASCII, or a character not summed, is measured whole.
         const auto c = static_cast<unsigned char>(byte);
-        // An ASCII byte is the character itself, as in the line's QString.
-        if (c >= 0x80)
-            return width(toQString(utf8));
         std::int32_t a = ascii_[c];
-        if (a == Unknown)
-            a = ascii_[c] = advance(c);
-        if (a < 0)
-            return width(toQString(utf8));
+        if (a < 0) {
+            if (a == Unknown)
+                a = ascii_[c] = advance(c);
+            if (a < 0)
+                return width(toQString(utf8));
+        }
         sum += a;
     }
     return pixels(sum);

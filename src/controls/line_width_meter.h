@@ -47,8 +47,9 @@ private:
     QRawFont face_; // the font's own face, without fallback fonts
     bool unshaped_;
     std::array<std::unique_ptr<Page>, 256> pages_;
-    // The ASCII characters' advances again, for lines in UTF-8, without the pages' indirection.
-    std::array<std::int32_t, 128> ascii_;
+    // The ASCII characters' advances again, for lines in UTF-8, without the pages' indirection;
+    // every byte beyond ASCII NotSummed, so one look tells a byte's case.
+    std::array<std::int32_t, 256> ascii_;
 };
 
 } // namespace vastrel
