@@ -58,11 +58,12 @@ private:
     std::unique_ptr<DirectoryAccess> inner_;
 };
 
-// The system's file services on a volume without the kernel's no-replace flag (NFS, sshfs, many
-// FUSE volumes), made from any volume's by refusing the flag as they do.
-class WithoutNoReplaceFlag final : public FileServices {
+// Another layer's file services with each directory it opens wrapped in Access (a
+// ForwardingAccess that changes some steps); everything else reaches the layer below. The rename
+// by path is refused, as the base class does, so every rename goes through the wrapped directory.
+template <class Access> class WrappingServices : public FileServices {
 public:
-    explicit WithoutNoReplaceFlag(FileServices &inner) : inner_(inner) {}
+    explicit WrappingServices(FileServices &inner) : inner_(inner) {}
 
     bool IsExistingDirectory(const std::string &path) override
     {
@@ -75,27 +76,32 @@ public:
         std::unique_ptr<DirectoryAccess> inner = inner_.openDirectory(directory, reason);
         if (!inner)
             return nullptr;
-        return std::make_unique<Refusing>(std::move(inner));
+        return std::make_unique<Access>(std::move(inner));
     }
     std::optional<EntryType> typeAndNumberOfPath(const std::string &path,
                                                  std::uint64_t &number) override
     {
         return inner_.typeAndNumberOfPath(path, number);
     }
-    // The rename by path is refused as the held directory's is, by the base class.
     std::string processTag() override { return inner_.processTag(); }
     void pause(int milliseconds) override { inner_.pause(milliseconds); }
 
 private:
-    class Refusing final : public ForwardingAccess {
-    public:
-        using ForwardingAccess::ForwardingAccess;
-        StepOutcome renameNoReplace(const std::string &, const std::string &) override
-        {
-            return {StepResult::Unsupported, {}};
-        }
-    };
     FileServices &inner_;
 };
+
+// A directory that refuses the kernel's no-replace flag.
+class RefusingNoReplace final : public ForwardingAccess {
+public:
+    using ForwardingAccess::ForwardingAccess;
+    StepOutcome renameNoReplace(const std::string &, const std::string &) override
+    {
+        return {StepResult::Unsupported, {}};
+    }
+};
+
+// The system's file services on a volume without the kernel's no-replace flag (NFS, sshfs, many
+// FUSE volumes), made from any volume's by refusing the flag as they do.
+using WithoutNoReplaceFlag = WrappingServices<RefusingNoReplace>;
 
 } // namespace vastrel::testing
