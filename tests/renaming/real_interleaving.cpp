@@ -3,10 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -20,6 +18,7 @@
 #include "renaming/own_names.h"
 #include "renaming/run_journal.h"
 #include "renaming/undo_run.h"
+#include "turns.h"
 
 namespace vastrel::testing {
 
@@ -602,48 +601,6 @@ private:
     int otherRuns_ = 0;
 };
 
-// Whose call comes next: one run at a time holds the turn until its next call.
-class Turns {
-public:
-    explicit Turns(const TwoRuns &turns) : turns_(turns) { holder_ = next(); }
-
-    void before(int run)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return holder_ == run; });
-        if (!done_[1 - run] && next() != run) {
-            holder_ = 1 - run;
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return holder_ == run; });
-        }
-        ++count_[run];
-    }
-    void finished(int run)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return holder_ == run; });
-        done_[run] = true;
-        holder_ = 1 - run;
-        changed_.notify_all();
-    }
-
-private:
-    int next() const
-    {
-        if (count_[0] < turns_.lead)
-            return 0;
-        const std::size_t extra = count_[0] - turns_.lead;
-        return count_[1] < (extra / turns_.stride + 1) * turns_.stride ? 1 : 0;
-    }
-
-    TwoRuns turns_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int holder_ = 0;
-    std::size_t count_[2] = {0, 0};
-    bool done_[2] = {false, false};
-};
-
 } // namespace
 
 RealOutcome runRealInterleaving(const std::string &base, const RealStrategy &strategy,
@@ -657,7 +614,7 @@ RealOutcome runTwoRuns(const std::string &base, const RealStrategy &strategy, co
     RealTree tree(freshTreePath(base));
     fill(tree, strategy);
     RealOutcome outcome;
-    Turns order(turns);
+    Turns order(turns.lead, turns.stride);
     std::size_t others[2] = {0, 0};
     std::size_t version = 0;
     std::unique_ptr<Watch> watches[2];
